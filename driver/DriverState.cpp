@@ -1,0 +1,8 @@
+#include "FirmwareServices.h"
+
+extern "C" {
+EFI_SYSTEM_TABLE *DriverSystemTable;
+EFI_BOOT_SERVICES *DriverBootServices;
+EFI_RUNTIME_SERVICES *DriverRuntimeServices;
+BOOLEAN ResourceTypeAdjustEnabled = TRUE;
+}

@@ -1,0 +1,16 @@
+/* Driver-wide state: the firmware tables start-up keeps, and the one policy flag. */
+#ifndef PCIHOOK_FIRMWARE_SERVICES_H
+#define PCIHOOK_FIRMWARE_SERVICES_H
+
+#include "FirmwareTables.h"
+
+PCIHOOK_EXTERN_C_BEGIN
+
+extern EFI_SYSTEM_TABLE *DriverSystemTable;
+extern EFI_BOOT_SERVICES *DriverBootServices; /* every pool call of the library goes through it */
+extern EFI_RUNTIME_SERVICES *DriverRuntimeServices;
+extern BOOLEAN ResourceTypeAdjustEnabled;
+
+PCIHOOK_EXTERN_C_END
+
+#endif

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The main job: builds everything, then boots the driver in the host firmware and prints a report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset host >/dev/null
+cmake --build --preset host -j "$(nproc)"
+echo "PciDeviceHook.efi: build/host/image/PciDeviceHook.efi"

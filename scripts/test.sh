@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: format check, the host build and its tests (with the image tests
+# against PciDeviceHook.efi), the same tests under ASan and UBSan, and the fuzz targets for a short while.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+echo "== format"
+git ls-files -z -- '*.h' '*.cpp' '*.c' | xargs -0 clang-format --dry-run --Werror
+
+jobs=$(nproc)
+for preset in host sanitize; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== lint"
+bash scripts/lint.sh

@@ -1,0 +1,10 @@
+/* Keeps the public headers valid C: the build compiles this file with a C compiler. */
+#include "Base.h"
+#include "DevicePath.h"
+#include "FirmwareServices.h"
+#include "FirmwareTables.h"
+#include "Format.h"
+#include "Guids.h"
+#include "PciDeviceHook.h"
+#include "TextAccumulator.h"
+#include "TextScan.h"
