@@ -1,0 +1,80 @@
+// Node constructor and the pool and byte helpers that the whole text library allocates and copies with.
+#include "DevicePath.h"
+#include "FirmwareServices.h"
+
+namespace {
+
+// Word moves go through the compiler's byte-safe copy so unaligned addresses are defined behaviour; with a
+// constant size it becomes one 8-byte load or store.
+inline UINT64 LoadWord(const UINT8 *From) {
+  UINT64 Word;
+  __builtin_memcpy(&Word, From, sizeof Word);
+  return Word;
+}
+
+inline void StoreWord(UINT8 *To, UINT64 Word) { __builtin_memcpy(To, &Word, sizeof Word); }
+
+}  // namespace
+
+extern "C" {
+
+VOID *AllocateBuffer(UINTN Size) {
+  VOID *Block = nullptr;
+  if (EFI_ERROR(DriverBootServices->AllocatePool(EfiBootServicesData, Size, &Block))) return nullptr;
+  return Block;
+}
+
+VOID *DuplicateBuffer(UINTN Size, const VOID *Source) {
+  VOID *Block = AllocateBuffer(Size);
+  if (Block != nullptr && Size != 0) CopyBytes(Block, Source, Size);
+  return Block;
+}
+
+VOID *ResizeBuffer(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
+  VOID *Block = AllocateBuffer(NewSize);
+  if (Block == nullptr) return nullptr;
+  if (NewSize != 0) ZeroBytes(Block, NewSize);
+  if (OldBuffer == nullptr) return Block;
+  CopyBytes(Block, OldBuffer, OldSize < NewSize ? OldSize : NewSize);
+  DriverBootServices->FreePool(OldBuffer);
+  return Block;
+}
+
+VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count) {
+  auto *To = static_cast<UINT8 *>(Destination);
+  const auto *From = static_cast<const UINT8 *>(Source);
+  if (Count == 0 || To == From) return Destination;
+  const uintptr_t ToAddress = reinterpret_cast<uintptr_t>(To);
+  const uintptr_t FromAddress = reinterpret_cast<uintptr_t>(From);
+  if (FromAddress >= ToAddress || FromAddress + (Count - 1) < ToAddress) {
+    // Forward: the destination starts below the source or past its end, so no byte is overwritten before
+    // it is read.
+    for (UINTN Words = Count / 8; Words != 0; --Words, To += 8, From += 8) StoreWord(To, LoadWord(From));
+    for (UINTN Rest = Count % 8; Rest != 0; --Rest) *To++ = *From++;
+  } else {
+    // The destination starts inside the source: copy from the last byte down.
+    for (UINTN i = Count; i-- != 0;) To[i] = From[i];
+  }
+  return Destination;
+}
+
+VOID *ZeroBytes(VOID *Buffer, UINTN Count) {
+  auto *To = static_cast<UINT8 *>(Buffer);
+  for (UINTN Words = Count / 8; Words != 0; --Words, To += 8) StoreWord(To, 0);
+  for (UINTN Rest = Count % 8; Rest != 0; --Rest) *To++ = 0;
+  return Buffer;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
+  if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) return nullptr;
+  auto *Node = static_cast<EFI_DEVICE_PATH_PROTOCOL *>(AllocateBuffer(Length));
+  if (Node == nullptr) return nullptr;
+  ZeroBytes(Node, Length);
+  Node->Type = Type;
+  Node->SubType = SubType;
+  Node->Length[0] = static_cast<UINT8>(Length);
+  Node->Length[1] = static_cast<UINT8>(Length >> 8);
+  return Node;
+}
+
+}  // extern "C"
