@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "DevicePath.h"
@@ -117,7 +116,7 @@ TEST_F(PoolMemoryTests, ResizeBufferKeepsThePrefixZeroFillsTheTailAndFreesTheOld
       Old = AllocateBuffer(C.OldSize);
       ASSERT_NE(Old, nullptr);
       const std::vector<uint8_t> Content = Ramp(C.OldSize);
-      std::memcpy(Old, Content.data(), Content.size());
+      std::copy(Content.begin(), Content.end(), static_cast<uint8_t *>(Old));
     }
     VOID *New = ResizeBuffer(C.OldSize, C.NewSize, Old);
     ASSERT_NE(New, nullptr);
