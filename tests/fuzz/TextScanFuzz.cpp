@@ -122,16 +122,24 @@ void CheckHexBytes(const CHAR16 *Text, size_t Length, size_t DigitCount) {
   CHECK(Untouched(Buffer + DigitCount / 2, sizeof Buffer - DigitCount / 2));
 }
 
+// Scans into a poisoned area at an odd address with a guard byte on each side; on failure checks that
+// nothing was written, on success hands the bytes out.
+template <size_t Size, typename Scanner>
+bool ScanPoisoned(Scanner Scan, const CHAR16 *Text, UINT8 (&Out)[Size]) {
+  UINT8 Area[Size + 2];
+  std::memset(Area, kPoison, sizeof Area);
+  const bool Succeeded = Scan(Text, Area + 1) == EFI_SUCCESS;
+  CHECK(Area[0] == kPoison && Area[Size + 1] == kPoison);
+  if (!Succeeded) CHECK(Untouched(Area, sizeof Area));
+  std::memcpy(Out, Area + 1, Size);
+  return Succeeded;
+}
+
 void CheckGuid(const CHAR16 *Text) {
-  UINT8 Guid[18];
-  std::memset(Guid, kPoison, sizeof Guid);
-  if (ScanGuid(Text, Guid + 1) != EFI_SUCCESS) {
-    CHECK(Untouched(Guid, sizeof Guid));
-    return;
-  }
-  CHECK(Guid[0] == kPoison && Guid[17] == kPoison);
+  UINT8 Guid[16];
+  if (!ScanPoisoned(ScanGuid, Text, Guid)) return;
   EFI_GUID Value;
-  std::memcpy(&Value, Guid + 1, sizeof Value);
+  std::memcpy(&Value, Guid, sizeof Value);
   const std::string Registry = Printed("%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", Value.Data1, Value.Data2,
                                        Value.Data3, Value.Data4[0], Value.Data4[1], Value.Data4[2], Value.Data4[3],
                                        Value.Data4[4], Value.Data4[5], Value.Data4[6], Value.Data4[7]);
@@ -140,11 +148,7 @@ void CheckGuid(const CHAR16 *Text) {
 
 void CheckIpv4(const CHAR16 *Text) {
   UINT8 Address[4];
-  std::memset(Address, kPoison, sizeof Address);
-  if (ScanIpv4Address(Text, Address) != EFI_SUCCESS) {
-    CHECK(Untouched(Address, sizeof Address));
-    return;
-  }
+  if (!ScanPoisoned(ScanIpv4Address, Text, Address)) return;
   const std::vector<CHAR16> Reprinted =
       FromAscii(Printed("%u.%u.%u.%u", Address[0], Address[1], Address[2], Address[3]));
   UINT8 Again[4];
@@ -154,11 +158,7 @@ void CheckIpv4(const CHAR16 *Text) {
 
 void CheckIpv6(const CHAR16 *Text) {
   UINT8 Address[16];
-  std::memset(Address, kPoison, sizeof Address);
-  if (ScanIpv6Address(Text, Address) != EFI_SUCCESS) {
-    CHECK(Untouched(Address, sizeof Address));
-    return;
-  }
+  if (!ScanPoisoned(ScanIpv6Address, Text, Address)) return;
   // Reprinted as eight full groups, with a prefix length, and with the first run of zero groups as "::".
   unsigned Groups[8];
   for (int i = 0; i < 8; ++i) Groups[i] = Address[2 * i] << 8 | Address[2 * i + 1];
