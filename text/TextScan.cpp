@@ -1,6 +1,6 @@
 // Scanners for node parameter text. Every routine looks at no code unit past the text's NUL, and the
 // number scanners at most SCAN_TEXT_LIMIT + 1 code units of their text. No routine writes an output before
-// it knows it succeeds, except the overflow value of the two number scanners with an end pointer.
+// it knows it succeeds, except the all-ones value and end position that a number scanner reports on overflow.
 #include "TextScan.h"
 #include "ByteAccess.h"
 #include "DevicePath.h"
