@@ -81,7 +81,7 @@ void Tally(Output &Out, UINTN Count) {
 
 UINTN SaturatingIncrement(UINTN Value) { return Value == kUnbounded ? Value : Value + 1; }
 
-void Store(Output &Out, UINT16 Character) {
+[[gnu::always_inline]] inline void Store(Output &Out, UINT16 Character) {
   if (Out.Wide) {
     bytes::WriteLe<UINT16>(Out.Position, Character);
     Out.Position += 2;
@@ -90,7 +90,7 @@ void Store(Output &Out, UINT16 Character) {
   }
 }
 
-void Put(Output &Out, UINT16 Character) {
+[[gnu::always_inline]] inline void Put(Output &Out, UINT16 Character) {
   if (Out.Position < Out.End) {
     Store(Out, Character);
   } else if (Measuring(Out)) {
@@ -99,6 +99,7 @@ void Put(Output &Out, UINT16 Character) {
 }
 
 void Fill(Output &Out, UINTN Count, UINT16 Character) {
+  if (Count == 0) return;
   if (Measuring(Out)) return Tally(Out, Count);
   const UINTN Fits = Room(Out);
   Out.Position = static_cast<UINT8 *>(FillCharacters(
@@ -121,8 +122,7 @@ UINTN EmitText(Output &Out, const Char *Text, UINTN Limit) {
     Tally(Out, Count);
     return Count;
   }
-  const UINTN Fits = Room(Out);
-  if (Limit > Fits) Limit = Fits;
+  if (Limit > Room(Out)) Limit = Room(Out);
   UINTN Count = 0;
   if (Out.Wide) {
     for (; Count < Limit && Text[Count] != 0; ++Count) bytes::WriteLe<UINT16>(Out.Position + 2 * Count, Text[Count]);
@@ -420,19 +420,47 @@ UINTN RunDirective(Output &Out, const Char *Format, UINTN Length, UINTN Index, A
   return Length;
 }
 
+// Everything but these prints as itself. The first test lets most characters through on one compare.
+template <typename Char>
+bool IsOrdinary(Char Character) {
+  return Character > u'%' || (Character != u'%' && Character != u'\n' && Character != u'\r');
+}
+
+// Emits the run of ordinary characters at Format[Index], as many as fit, and returns the index past it.
+template <typename Char>
+UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Length, UINTN Index) {
+  UINTN Stop = Length;
+  UINTN i = Index;
+  if (Measuring(Out)) {
+    while (i < Stop && IsOrdinary(Format[i])) ++i;
+    Tally(Out, i - Index);
+    return i;
+  }
+  if (Stop - Index > Room(Out)) Stop = Index + Room(Out);
+  UINT8 *To = Out.Position;
+  if (Out.Wide) {
+    for (; i < Stop && IsOrdinary(Format[i]); ++i, To += 2) bytes::WriteLe<UINT16>(To, Format[i]);
+  } else {
+    for (; i < Stop && IsOrdinary(Format[i]); ++i) *To++ = static_cast<UINT8>(Format[i]);
+  }
+  Out.Position = To;
+  return i;
+}
+
 template <typename Char>
 void Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments) {
   UINTN Index = 0;
   // A full buffer ends the text; only the NUL's place is left.
   while (Index < Length && (Measuring(Out) || Out.Position < Out.End)) {
-    const CHAR16 Character = Format[Index++];
-    if (Character == u'%') {
-      Index = RunDirective(Out, Format, Length, Index, Arguments);
-    } else if (Character == u'\n' || Character == u'\r') {
+    const CHAR16 Character = Format[Index];
+    if (IsOrdinary(Character)) {
+      Index = EmitOrdinary(Out, Format, Length, Index);
+    } else if (Character == u'%') {
+      Index = RunDirective(Out, Format, Length, Index + 1, Arguments);
+    } else {
+      ++Index;
       Put(Out, u'\r');
       if (ConsumeLineBreak(Format, Length, Index, Character)) Put(Out, u'\n');
-    } else {
-      Put(Out, Character);
     }
   }
 }
@@ -444,6 +472,10 @@ extern "C" {
 UINTN BoundedAsciiLength(const CHAR8 *String) {
   if (String == nullptr) return 0;
   UINTN Length = 0;
+  // Eight bytes per limit test; each byte is still read only when no NUL came before it.
+  for (; Length + 8 <= FORMAT_LIMIT + 1; Length += 8)
+    for (UINTN i = 0; i < 8; ++i)
+      if (String[Length + i] == 0) return Length + i;
   while (Length <= FORMAT_LIMIT && String[Length] != 0) ++Length;
   return Length;
 }
