@@ -81,18 +81,14 @@ void Tally(Output &Out, UINTN Count) {
 
 UINTN SaturatingIncrement(UINTN Value) { return Value == kUnbounded ? Value : Value + 1; }
 
-[[gnu::always_inline]] inline void Store(Output &Out, UINT16 Character) {
-  if (Out.Wide) {
-    bytes::WriteLe<UINT16>(Out.Position, Character);
-    Out.Position += 2;
-  } else {
-    *Out.Position++ = static_cast<UINT8>(Character);
-  }
-}
-
 [[gnu::always_inline]] inline void Put(Output &Out, UINT16 Character) {
   if (Out.Position < Out.End) {
-    Store(Out, Character);
+    if (Out.Wide) {
+      bytes::WriteLe<UINT16>(Out.Position, Character);
+      Out.Position += 2;
+    } else {
+      *Out.Position++ = static_cast<UINT8>(Character);
+    }
   } else if (Measuring(Out)) {
     Tally(Out, 1);
   }
@@ -193,7 +189,7 @@ void EmitTextDirective(Output &Out, const Directive &D, const Text &T) {
   PadToWidth(Out, D, Precision, true);
 }
 
-void EmitNumber(Output &Out, const Directive &D, UINT64 Value, bool Decimal, CHAR8 Prefix) {
+void EmitNumber(Output &Out, const Directive &D, UINT64 Value, bool Decimal, CHAR16 Prefix) {
   CHAR8 Digits[kValueBufferSize];
   UINTN First = sizeof Digits;
   if (Value != 0 || D.Precision != 0) {
@@ -218,7 +214,7 @@ void EmitNumber(Output &Out, const Directive &D, UINT64 Value, bool Decimal, CHA
   if (Precision < Count) Precision = Count;
 
   PadToWidth(Out, D, Precision, false);
-  if (Prefix != 0) Put(Out, static_cast<UINT8>(Prefix));
+  if (Prefix != 0) Put(Out, Prefix);
   Fill(Out, Precision - Count, u'0');
   if (!Grouped) {
     EmitText(Out, reinterpret_cast<const UINT8 *>(Digits + First), DigitCount);
@@ -245,7 +241,7 @@ void RenderNumber(Output &Out, Directive D, CHAR16 Letter, ArgumentList &Argumen
     D.Flags &= ~kZeroFill;
     D.Precision = 1;
   }
-  CHAR8 Prefix = Has(D, kPlusSign) ? '+' : Has(D, kBlankSign) ? ' ' : 0;
+  CHAR16 Prefix = Has(D, kPlusSign) ? u'+' : Has(D, kBlankSign) ? u' ' : 0;
   UINT64 Value;
   if (Has(D, kLong)) {
     Value = va_arg(Arguments.List, UINT64);
@@ -254,7 +250,7 @@ void RenderNumber(Output &Out, Directive D, CHAR16 Letter, ArgumentList &Argumen
     Value = Letter == u'd' ? static_cast<UINT64>(static_cast<INT64>(Slot)) : static_cast<UINT32>(Slot);
   }
   if (Letter == u'd' && static_cast<INT64>(Value) < 0) {
-    Prefix = '-';
+    Prefix = u'-';
     Value = 0 - Value;
   }
   EmitNumber(Out, D, Value, Decimal, Prefix);
@@ -355,7 +351,7 @@ constexpr CHAR8 kLineBreak[] = "\r\n";
 // Consumes the partner of a line break (LF CR or CR LF count as one); true when it prints as CR LF.
 template <typename Char>
 bool ConsumeLineBreak(const Char *Format, UINTN Length, UINTN &Index, CHAR16 Character) {
-  const bool Pair = Index < Length && Format[Index] == (Character == u'\n' ? '\r' : '\n');
+  const bool Pair = Index < Length && Format[Index] == (Character == u'\n' ? u'\r' : u'\n');
   if (Pair) ++Index;
   return Pair || Character == u'\n';
 }
@@ -396,8 +392,8 @@ UINTN RunDirective(Output &Out, const Char *Format, UINTN Length, UINTN Index, A
     } else if (Letter >= u'0' && Letter <= u'9') {
       if (Letter == u'0' && !Has(D, kPrecisionGiven)) D.Flags |= kZeroFill;
       Number = Letter - u'0';
-      for (; Index < Length && Format[Index] >= '0' && Format[Index] <= '9'; ++Index)
-        Number = Number * 10 + (Format[Index] - '0');
+      for (; Index < Length && Format[Index] >= u'0' && Format[Index] <= u'9'; ++Index)
+        Number = Number * 10 + (Format[Index] - u'0');
     } else if (Letter == u'\n' || Letter == u'\r') {
       // A line break as the directive letter prints as it does outside one.
       const bool Both = ConsumeLineBreak(Format, Length, Index, Letter);
