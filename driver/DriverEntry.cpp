@@ -14,7 +14,7 @@ constexpr UINTN kSetupBytesNeeded = kAdjustEnableOffset + 1;
 static_assert(kAdjustDisableOffset < kSetupBytesNeeded && kSetupBytesNeeded <= kSetupBufferSize,
               "both policy bytes lie inside the buffer");
 
-// Static, because firmware may keep the GUID pointers it is given.
+// Static: firmware may keep the GUID pointer it is given, and the services take non-const pointers.
 EFI_GUID SetupVariableGuid = SETUP_VARIABLE_GUID;
 EFI_GUID HookProtocolGuid = PCI_DEVICE_HOOK_PROTOCOL_GUID;
 CHAR16 SetupVariableName[] = u"Setup";

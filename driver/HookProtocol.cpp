@@ -15,12 +15,6 @@ const PCI_DEVICE_RECORD *TestedAncestor(const PCI_DEVICE_RECORD *Record) {
   return Ancestor;
 }
 
-UINT32 AdjustedType(UINT32 Type) {
-  if (Type == 6) Type = 4;
-  if (Type == 7) Type = 5;
-  return Type;
-}
-
 }  // namespace
 
 extern "C" {
@@ -29,8 +23,10 @@ VOID AdjustResourceTypes(PCI_DEVICE_RECORD *Record) {
   if (Record->Parent == nullptr || !ResourceTypeAdjustEnabled) return;
   const PCI_DEVICE_RECORD *Ancestor = TestedAncestor(Record);
   if (Ancestor->VendorId != kAdjustedBridgeVendorId || Ancestor->DeviceId != kAdjustedBridgeDeviceId) return;
-  for (PCI_RESOURCE_DESCRIPTOR &Resource : Record->Resources)
-    Resource.ResourceType = AdjustedType(Resource.ResourceType);
+  for (PCI_RESOURCE_DESCRIPTOR &Resource : Record->Resources) {
+    if (Resource.ResourceType == 6) Resource.ResourceType = 4;
+    if (Resource.ResourceType == 7) Resource.ResourceType = 5;
+  }
 }
 
 EFI_STATUS EFIAPI HookOperation0(PCI_DEVICE_RECORD *Record) { return hooks::WalkAnySuccess(HookList0, Record); }
