@@ -61,6 +61,14 @@ inline DEVICE_PATH_TABLES TablesOf(TextLibrary Library) {
   return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, host::BootServices()};
 }
 
+// A case's text for test names and messages; very long texts are cut.
+inline std::string Shown(const std::u16string &Text) {
+  constexpr size_t Limit = 60;
+  std::string Utf8Text;
+  for (const char16_t c : Text.substr(0, Limit)) Utf8Text += c < 0x80 ? static_cast<char>(c) : '?';
+  return Text.size() > Limit ? Utf8Text + "...(" + std::to_string(Text.size()) + " units)" : Utf8Text;
+}
+
 // A FirmwareTest over one of the libraries; Tables is ready in the test body.
 class LibraryTest : public FirmwareTest, public ::testing::WithParamInterface<TextLibrary> {
  protected:

@@ -12,7 +12,7 @@ struct FromTextCase {
   std::string Path;  // hex
 };
 
-void PrintTo(const FromTextCase &Case, std::ostream *Out) { *Out << Utf8(Case.Text); }
+void PrintTo(const FromTextCase &Case, std::ostream *Out) { *Out << Shown(Case.Text); }
 
 // "\a.b" as a file-path node: the name as CHAR16 with its NUL.
 constexpr char FileNode[] =
@@ -85,7 +85,7 @@ struct FromTextError {
   UINTN Position;
 };
 
-void PrintTo(const FromTextError &Case, std::ostream *Out) { *Out << Utf8(Case.Text); }
+void PrintTo(const FromTextError &Case, std::ostream *Out) { *Out << Shown(Case.Text); }
 
 const FromTextError FromTextErrors[] = {
     {u"Nope(1)", EFI_NOT_FOUND, "unknown keyword", 0},
