@@ -98,23 +98,29 @@ TEST_F(ImageLoaderTests, EntryPointRunsInTheHostFirmware) {
 TEST_F(ImageLoaderTests, AppliesDir64RelocationsAndSkipsPadding) {
   ImageBytes File = RealImage();
   const uint64_t Preferred = Get<uint64_t>(File, ImageLayout(File).Optional + 24);
-  std::vector<uint8_t> Data(40, 0);
+  // Two pages: pointers at +0 and +16 of the first, one at +8 of the second, and a value between them.
+  std::vector<uint8_t> Data(0x1010, 0);
   bytes::WriteLe<uint64_t>(&Data[0], Preferred + 0x1000);
   bytes::WriteLe<uint64_t>(&Data[8], 0x1122334455667788);  // no relocation: must stay as it is
   bytes::WriteLe<uint64_t>(&Data[16], Preferred + 0x20);
+  bytes::WriteLe<uint64_t>(&Data[0x1008], Preferred + 0x30);
   const uint32_t Rva = AppendDataSection(File, Data);
   const ImageLayout L(File);
-  // One block: DIR64 at +0, padding, DIR64 at +16, padding.
-  const std::vector<uint8_t> Block = RelocationBlock(Rva, 16, {kDir64 | 0, 0, kDir64 | 16, 0});
-  std::copy(Block.begin(), Block.end(), File.begin() + static_cast<std::ptrdiff_t>(L.FileOffset(File, Rva) + 24));
-  Put<uint32_t>(File, L.Directory(kRelocationDirectory), Rva + 24);
-  Put<uint32_t>(File, L.Directory(kRelocationDirectory) + 4, static_cast<uint32_t>(Block.size()));
+  std::vector<uint8_t> Blocks = RelocationBlock(Rva, 16, {kDir64 | 0, 0, kDir64 | 16, 0});
+  const std::vector<uint8_t> Second = RelocationBlock(Rva + 0x1000, 12, {kDir64 | 8, 0});
+  Blocks.insert(Blocks.end(), Second.begin(), Second.end());
+  constexpr uint32_t kBlocksAt = 0x40;
+  std::copy(Blocks.begin(), Blocks.end(),
+            File.begin() + static_cast<std::ptrdiff_t>(L.FileOffset(File, Rva) + kBlocksAt));
+  Put<uint32_t>(File, L.Directory(kRelocationDirectory), Rva + kBlocksAt);
+  Put<uint32_t>(File, L.Directory(kRelocationDirectory) + 4, static_cast<uint32_t>(Blocks.size()));
 
   ASSERT_FALSE(host::LoadImage(File, Image));
   const auto Base = reinterpret_cast<uint64_t>(Image.Base);
   EXPECT_EQ(bytes::ReadLe<uint64_t>(Image.Base + Rva), Base + 0x1000);
   EXPECT_EQ(bytes::ReadLe<uint64_t>(Image.Base + Rva + 8), 0x1122334455667788u);
   EXPECT_EQ(bytes::ReadLe<uint64_t>(Image.Base + Rva + 16), Base + 0x20);
+  EXPECT_EQ(bytes::ReadLe<uint64_t>(Image.Base + Rva + 0x1008), Base + 0x30);
 }
 
 TEST_F(ImageLoaderTests, ReportsAFileThatCannotBeOpened) {
