@@ -46,9 +46,10 @@ VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count) {
   if (Count == 0 || To == From) return Destination;
   const uintptr_t ToAddress = reinterpret_cast<uintptr_t>(To);
   const uintptr_t FromAddress = reinterpret_cast<uintptr_t>(From);
-  if (FromAddress >= ToAddress || FromAddress + (Count - 1) < ToAddress) {
+  // "The last source byte lies below Destination" written as a distance, so it cannot wrap.
+  if (FromAddress >= ToAddress || ToAddress - FromAddress >= Count) {
     // Forward: the destination starts below the source or past its end, so no byte is overwritten before
-    // it is read.
+    // it is read (a word is loaded whole before it is stored).
     for (UINTN Words = Count / 8; Words != 0; --Words, To += 8, From += 8) StoreWord(To, LoadWord(From));
     for (UINTN Rest = Count % 8; Rest != 0; --Rest) *To++ = *From++;
   } else {

@@ -11,6 +11,9 @@ extern EFI_BOOT_SERVICES *DriverBootServices; /* every pool call of the library 
 extern EFI_RUNTIME_SERVICES *DriverRuntimeServices;
 extern BOOLEAN ResourceTypeAdjustEnabled;
 
+/* The image entry point: sets the state above and installs PCI_DEVICE_HOOK_PROTOCOL on a new handle. */
+EFI_STATUS EFIAPI PciDeviceHookEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
+
 PCIHOOK_EXTERN_C_END
 
 #endif

@@ -67,6 +67,26 @@ EFI_STATUS EFIAPI HookOperation6(PCI_DEVICE_RECORD *Record, UINT64 Value1, UINT6
 EFI_STATUS EFIAPI HookOperation7(UINT64 Value1, UINT64 Value2, UINT64 Value3);
 EFI_STATUS EFIAPI HookOperation8(PCI_DEVICE_RECORD *Record);
 
+/* Rewrites resource type codes 6 and 7 to 4 and 5 for a device below the platform's 0x8086:0x1901 bridge,
+   when the "Setup" policy allows it. HookOperation8 applies it before its hooks run. */
+VOID AdjustResourceTypes(PCI_DEVICE_RECORD *Record);
+
 PCIHOOK_EXTERN_C_END
+
+#ifdef __cplusplus
+/* PCI_DEVICE_HOOK_ENTRY: one row of a hook list. Each list holds hooks of its own operation's shape, so the
+   entry is typed by that shape and a hook of another shape does not compile into the list. A NULL Hook ends
+   the list. C++ only: the lists are built with the driver. */
+template <typename HookType>
+struct PCI_DEVICE_HOOK_ENTRY {
+  UINT16 VendorId;
+  UINT16 DeviceId;
+  HookType Hook;
+};
+typedef PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_RECORD> PCI_RECORD_HOOK_ENTRY; /* every shape lays out alike */
+LAYOUT_SIZE(PCI_RECORD_HOOK_ENTRY, 16);
+LAYOUT_OFFSET(PCI_RECORD_HOOK_ENTRY, DeviceId, 2);
+LAYOUT_OFFSET(PCI_RECORD_HOOK_ENTRY, Hook, 8);
+#endif
 
 #endif

@@ -14,9 +14,11 @@ UINTN BoundedLength(const CHAR16 *String, UINTN Max);
 UINTN HexDigitValue(CHAR16 Digit);
 EFI_STATUS ScanDecimalNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value);
 EFI_STATUS ScanHexNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value);
+/* These three never fail: text without a number gives 0 and an overflow all ones; a NULL text, or one
+   longer than SCAN_TEXT_LIMIT, gives 0. ScanNumber64 stores exactly what ScanNumber returns, little-endian
+   at any alignment (a field inside a packed node), and nothing when Value is NULL. */
 UINT64 ScanHex64(const CHAR16 *Text);
 UINTN ScanNumber(const CHAR16 *Text);
-/* Value may be unaligned (a field inside a packed node). */
 VOID ScanNumber64(const CHAR16 *Text, VOID *Value);
 EFI_STATUS ScanHexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize);
 /* Guid receives the 16 bytes of an EFI_GUID at any alignment. */

@@ -3,6 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
 cmake --preset host >/dev/null
-cmake --build --preset host -j "$(nproc)"
+cmake --build --preset host -j "$jobs"
 echo "PciDeviceHook.efi: build/host/image/PciDeviceHook.efi"
+echo
+build/host/tools/boot-report

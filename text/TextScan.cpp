@@ -1,6 +1,147 @@
-// Scanners for node parameter text. Every routine looks at no code unit past the text's NUL and at most
-// SCAN_TEXT_LIMIT + 1 code units of a number text.
+// Scanners for node parameter text. Every routine looks at no code unit past the text's NUL, and the
+// number scanners at most SCAN_TEXT_LIMIT + 1 code units of their text. No routine writes an output before
+// it knows it succeeds, except the all-ones value and end position that a number scanner reports on overflow.
 #include "TextScan.h"
+#include "ByteAccess.h"
+#include "DevicePath.h"
+
+namespace {
+
+constexpr UINT64 kAllOnes = 0xFFFFFFFFFFFFFFFFull;
+
+constexpr bool IsBlank(CHAR16 c) { return c == u' ' || c == u'\t'; }
+constexpr bool IsDecimalDigit(CHAR16 c) { return c >= u'0' && c <= u'9'; }
+constexpr bool IsHexDigit(CHAR16 c) {
+  return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+constexpr bool IsX(CHAR16 c) { return c == u'x' || c == u'X'; }
+
+bool WithinLimit(const CHAR16 *Text) {
+  return Text != nullptr && BoundedLength(Text, SCAN_TEXT_LIMIT + 1) <= SCAN_TEXT_LIMIT;
+}
+
+// The text from a later position of a string is never longer than from an earlier one, so a scanner that
+// reads several numbers from one text checks the limit once, at its first number, instead of measuring
+// the rest of the text again for each (which would make 1.2.3.4/8/8/8... quadratic).
+bool FirstNumberWithinLimit(bool &Passed, const CHAR16 *At) { return Passed || (Passed = WithinLimit(At)); }
+
+struct NumberScan {
+  UINT64 Value;
+  const CHAR16 *End;
+  EFI_STATUS Status;
+};
+
+const CHAR16 *SkipBlanksAndZeros(const CHAR16 *p) {
+  while (IsBlank(*p)) ++p;
+  while (*p == u'0') ++p;
+  return p;
+}
+
+// Digits in base 10 or 16 from p on, stopping at the first code unit that is not one; on overflow the
+// value is all ones and End is the digit that did not fit.
+NumberScan ReadDigits(const CHAR16 *p, UINT64 Radix) {
+  UINT64 Value = 0;
+  for (;; ++p) {
+    const bool IsDigit = Radix == 16 ? IsHexDigit(*p) : IsDecimalDigit(*p);
+    if (!IsDigit) return {Value, p, EFI_SUCCESS};
+    const UINT64 Digit = HexDigitValue(*p);
+    if (Value > (kAllOnes - Digit) / Radix) return {kAllOnes, p, EFI_UNSUPPORTED};
+    Value = Value * Radix + Digit;
+  }
+}
+
+// The two number scanners on a text already known to be within the limit.
+NumberScan DecimalNumber(const CHAR16 *Text) { return ReadDigits(SkipBlanksAndZeros(Text), 10); }
+
+NumberScan HexNumber(const CHAR16 *Text) {
+  const CHAR16 *p = SkipBlanksAndZeros(Text);
+  if (IsX(*p)) {
+    // Only "0x" is a prefix: an 'x' after blanks or at the start is no number at all.
+    if (p == Text || p[-1] != u'0') return {0, Text, EFI_SUCCESS};
+    ++p;
+  }
+  return ReadDigits(p, 16);
+}
+
+EFI_STATUS Report(const NumberScan &Scan, const CHAR16 **End, UINTN *Value) {
+  *Value = Scan.Value;
+  if (End != nullptr) *End = Scan.End;
+  return Scan.Status;
+}
+
+// ScanNumber's choice: hexadecimal when spaces (not tabs) and zeros lead to an 'x'.
+UINT64 AnyNumber(const CHAR16 *Text) {
+  if (!WithinLimit(Text)) return 0;
+  const CHAR16 *p = Text;
+  while (*p == u' ') ++p;
+  while (*p == u'0') ++p;
+  return (IsX(*p) ? HexNumber(Text) : DecimalNumber(Text)).Value;
+}
+
+// Registry-form GUID: five groups of hex digits at fixed places, '-' after each of the first four.
+struct GuidGroup {
+  UINT8 Offset;  // code unit where the group starts
+  UINT8 Digits;
+};
+constexpr GuidGroup kGuidGroups[] = {{0, 8}, {9, 4}, {14, 4}, {19, 4}, {24, 12}};
+constexpr UINTN kGuidGroupCount = sizeof kGuidGroups / sizeof kGuidGroups[0];
+
+constexpr UINTN kIpv6Bytes = 16;
+constexpr UINTN kIpv6GroupUnits = 4;  // code units a group may take, leading zeros and "0x" included
+constexpr UINT64 kIpv6MaxPrefix = 128;
+constexpr UINT64 kIpv4MaxPrefix = 32;
+
+struct Ipv6Scan {
+  UINT8 Work[kIpv6Bytes];
+  UINTN Count;        // bytes read so far
+  UINTN DoubleColon;  // byte count where "::" stood, kIpv6Bytes + 1 while none was seen
+  bool LimitPassed;
+};
+constexpr UINTN kNoDoubleColon = kIpv6Bytes + 1;
+
+// A group of up to four code units at p, stored high byte first; p moves past it.
+bool ReadIpv6Group(Ipv6Scan &Scan, const CHAR16 *&p) {
+  if (!FirstNumberWithinLimit(Scan.LimitPassed, p)) return false;
+  const NumberScan Group = HexNumber(p);
+  if (EFI_ERROR(Group.Status) || Group.End - p > static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
+  // A step starts only with fewer than 16 bytes read (an eighth group ends the address), so two fit.
+  bytes::WriteBe<UINT16>(&Scan.Work[Scan.Count], static_cast<UINT16>(Group.Value));
+  Scan.Count += 2;
+  p = Group.End;
+  return true;
+}
+
+// "/N" at p with N at most 128; validated, not kept.
+bool ReadIpv6Prefix(Ipv6Scan &Scan, const CHAR16 *p) {
+  ++p;
+  if (!IsHexDigit(*p) || !FirstNumberWithinLimit(Scan.LimitPassed, p)) return false;
+  const NumberScan Prefix = DecimalNumber(p);
+  return !EFI_ERROR(Prefix.Status) && Prefix.End != p && Prefix.Value <= kIpv6MaxPrefix;
+}
+
+// Walks groups and the double colon until the address ends; false for text of the wrong form.
+bool ReadIpv6(Ipv6Scan &Scan, const CHAR16 *Text) {
+  const CHAR16 *p = Text;
+  for (;;) {
+    if (*p == u':') {
+      // After a group its first colon was already stepped over; at the start both colons are here.
+      if (p == Text && *++p != u':') return false;
+      if (Scan.DoubleColon != kNoDoubleColon) return false;
+      ++p;
+      Scan.DoubleColon = Scan.Count;
+      if (*p == u'/') return ReadIpv6Prefix(Scan, p);
+      if (!IsHexDigit(*p)) return true;
+    } else if (!IsHexDigit(*p)) {
+      return false;
+    }
+    if (!ReadIpv6Group(Scan, p)) return false;
+    if (*p == u'/') return ReadIpv6Prefix(Scan, p);
+    if (*p != u':' || Scan.Count == kIpv6Bytes) return true;
+    ++p;
+  }
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -21,10 +162,102 @@ UINTN BoundedLength(const CHAR16 *String, UINTN Max) {
   return Length;
 }
 
+// Callers test for a hex digit first; anything else gives 0 so the result always stays within 0 to 15.
 UINTN HexDigitValue(CHAR16 Digit) {
-  if (Digit >= u'0' && Digit <= u'9') return Digit - u'0';
+  if (IsDecimalDigit(Digit)) return Digit - u'0';
   if (Digit >= u'a' && Digit <= u'f') return Digit - u'a' + 10;
-  return Digit - u'A' + 10;
+  if (Digit >= u'A' && Digit <= u'F') return Digit - u'A' + 10;
+  return 0;
+}
+
+EFI_STATUS ScanDecimalNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
+  if (Value == nullptr || !WithinLimit(Text)) return EFI_INVALID_PARAMETER;
+  return Report(DecimalNumber(Text), End, Value);
+}
+
+EFI_STATUS ScanHexNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
+  if (Value == nullptr || !WithinLimit(Text)) return EFI_INVALID_PARAMETER;
+  return Report(HexNumber(Text), End, Value);
+}
+
+// A text beyond the limit (or NULL) holds no number these three report: they give 0.
+UINT64 ScanHex64(const CHAR16 *Text) { return WithinLimit(Text) ? HexNumber(Text).Value : 0; }
+
+UINTN ScanNumber(const CHAR16 *Text) { return AnyNumber(Text); }
+
+VOID ScanNumber64(const CHAR16 *Text, VOID *Value) {
+  if (Value != nullptr) bytes::WriteLe<UINT64>(Value, AnyNumber(Text));
+}
+
+EFI_STATUS ScanHexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize) {
+  if (Text == nullptr || Buffer == nullptr || DigitCount > SCAN_TEXT_LIMIT || DigitCount % 2 != 0)
+    return EFI_INVALID_PARAMETER;
+  if (BufferSize < DigitCount / 2) return EFI_BUFFER_TOO_SMALL;
+  // Checked before anything is written; the NUL of a short text is not a digit, so this stops there.
+  for (UINTN i = 0; i < DigitCount; ++i)
+    if (!IsHexDigit(Text[i])) return EFI_UNSUPPORTED;
+  for (UINTN i = 0; i < DigitCount; i += 2)
+    Buffer[i / 2] = static_cast<UINT8>(HexDigitValue(Text[i]) << 4 | HexDigitValue(Text[i + 1]));
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ScanGuid(const CHAR16 *Text, VOID *Guid) {
+  if (Text == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
+  UINT8 Bytes[sizeof(EFI_GUID)];
+  UINT8 *Next = Bytes;
+  for (UINTN i = 0; i < kGuidGroupCount; ++i) {
+    // Groups are read in order, so every code unit before a '-' is known not to be the NUL.
+    const GuidGroup &Group = kGuidGroups[i];
+    const UINTN Size = Group.Digits / 2;
+    if (ScanHexBytes(Text + Group.Offset, Group.Digits, Next, Size) != EFI_SUCCESS) return EFI_UNSUPPORTED;
+    if (i + 1 < kGuidGroupCount && Text[Group.Offset + Group.Digits] != u'-') return EFI_UNSUPPORTED;
+    Next += Size;
+  }
+  // Data1, Data2 and Data3 are numbers stored little-endian; Data4 keeps text order.
+  bytes::WriteLe(Bytes, bytes::ReadBe<UINT32>(Bytes));
+  bytes::WriteLe(Bytes + 4, bytes::ReadBe<UINT16>(Bytes + 4));
+  bytes::WriteLe(Bytes + 6, bytes::ReadBe<UINT16>(Bytes + 6));
+  CopyBytes(Guid, Bytes, sizeof Bytes);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ScanIpv4Address(const CHAR16 *Text, UINT8 *Address) {
+  if (Text == nullptr || Address == nullptr) return EFI_INVALID_PARAMETER;
+  // The first octet is the first number read and starts the text, so one check covers every later one.
+  if (!WithinLimit(Text)) return EFI_UNSUPPORTED;
+  UINT8 Work[4];
+  const CHAR16 *p = Text;
+  for (UINTN i = 0; i < sizeof Work; ++i) {
+    if (i != 0 && *p++ != u'.') return EFI_UNSUPPORTED;
+    if (!IsDecimalDigit(*p)) return EFI_UNSUPPORTED;
+    const NumberScan Octet = DecimalNumber(p);
+    if (EFI_ERROR(Octet.Status) || Octet.Value > 255) return EFI_UNSUPPORTED;
+    Work[i] = static_cast<UINT8>(Octet.Value);
+    p = Octet.End;
+  }
+  // Prefix lengths, each validated and dropped; a '/' without a digit after it ends the address.
+  while (*p == u'/' && IsDecimalDigit(p[1])) {
+    const NumberScan Prefix = DecimalNumber(++p);
+    if (EFI_ERROR(Prefix.Status) || Prefix.Value > kIpv4MaxPrefix) return EFI_UNSUPPORTED;
+    p = Prefix.End;
+  }
+  CopyBytes(Address, Work, sizeof Work);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ScanIpv6Address(const CHAR16 *Text, UINT8 *Address) {
+  if (Text == nullptr || Address == nullptr) return EFI_INVALID_PARAMETER;
+  Ipv6Scan Scan = {{}, 0, kNoDoubleColon, false};
+  if (!ReadIpv6(Scan, Text)) return EFI_UNSUPPORTED;
+  const bool HasDoubleColon = Scan.DoubleColon != kNoDoubleColon;
+  // Eight groups leave nothing for "::" to stand for; fewer need it.
+  if (HasDoubleColon == (Scan.Count == kIpv6Bytes)) return EFI_UNSUPPORTED;
+  const UINTN Head = HasDoubleColon ? Scan.DoubleColon : Scan.Count;
+  const UINTN Tail = Scan.Count - Head;
+  ZeroBytes(Address, kIpv6Bytes);
+  CopyBytes(Address, Scan.Work, Head);
+  CopyBytes(Address + kIpv6Bytes - Tail, Scan.Work + Head, Tail);
+  return EFI_SUCCESS;
 }
 
 }  // extern "C"

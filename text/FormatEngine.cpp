@@ -1,0 +1,543 @@
+// The formatted print engine. One pass over an 8-bit or wide format writes 8-bit or wide text into the
+// caller's buffer, or only counts it; the counting pass runs the very same code, so a measured length is
+// exactly what a large enough buffer receives.
+#include "ByteAccess.h"
+#include "Format.h"
+#include "TextScan.h"
+
+extern "C" const CHAR8 *const StatusTextTable[STATUS_TEXT_ROWS] = {
+    "Success",
+    "Warning Unknown Glyph",
+    "Warning Delete Failure",
+    "Warning Write Failure",
+    "Warning Buffer Too Small",
+    "Warning Stale Data",
+    "Load Error",
+    "Invalid Parameter",
+    "Unsupported",
+    "Bad Buffer Size",
+    "Buffer Too Small",
+    "Not Ready",
+    "Device Error",
+    "Write Protected",
+    "Out of Resources",
+    "Volume Corrupt",
+    "Volume Full",
+    "No Media",
+    "Media changed",
+    "Not Found",
+    "Access Denied",
+    "No Response",
+    "No mapping",
+    "Time out",
+    "Not started",
+    "Already started",
+    "Aborted",
+    "ICMP Error",
+    "TFTP Error",
+    "Protocol Error",
+    "Incompatible Version",
+    "Security Violation",
+    "CRC Error",
+    "End of Media",
+    "Reserved (29)",
+    "Reserved (30)",
+    "End of File",
+    "Invalid Language",
+    "Compromised Data",
+};
+
+namespace {
+
+constexpr UINTN kUnbounded = ~UINTN{0};
+constexpr UINTN kOptionBits = FMT_WIDE_OUTPUT | FMT_WIDE_FORMAT | FMT_MEASURE_ONLY;
+constexpr CHAR8 kDigits[] = "0123456789ABCDEF";
+// Holds any number (20 decimal digits and 6 commas), a GUID (36), a time (at most 22) or a status (8).
+constexpr UINTN kValueBufferSize = 38;
+
+// A va_list parameter is an array on some ABIs and a pointer on others; wrapped, helpers can share one
+// list by reference on both.
+struct ArgumentList {
+  va_list List;
+};
+
+// Where the next character goes and where the NUL goes; both are null while measuring, so that every
+// store test fails and the characters are counted instead.
+struct Output {
+  UINT8 *Position;
+  UINT8 *End;
+  UINTN Measured;
+  bool Wide;
+};
+
+bool Measuring(const Output &Out) { return Out.Position == nullptr; }
+
+UINTN Room(const Output &Out) { return static_cast<UINTN>(Out.End - Out.Position) >> (Out.Wide ? 1 : 0); }
+
+// Saturates: a huge "*" width must not wrap the measured length round to a small one.
+void Tally(Output &Out, UINTN Count) {
+  if (__builtin_add_overflow(Out.Measured, Count, &Out.Measured)) Out.Measured = kUnbounded;
+}
+
+UINTN SaturatingIncrement(UINTN Value) { return Value == kUnbounded ? Value : Value + 1; }
+
+[[gnu::always_inline]] inline void Put(Output &Out, UINT16 Character) {
+  if (Out.Position < Out.End) {
+    if (Out.Wide) {
+      bytes::WriteLe<UINT16>(Out.Position, Character);
+      Out.Position += 2;
+    } else {
+      *Out.Position++ = static_cast<UINT8>(Character);
+    }
+  } else if (Measuring(Out)) {
+    Tally(Out, 1);
+  }
+}
+
+void Fill(Output &Out, UINTN Count, UINT16 Character) {
+  if (Count == 0) return;
+  if (Measuring(Out)) return Tally(Out, Count);
+  const UINTN Fits = Room(Out);
+  Out.Position = static_cast<UINT8 *>(FillCharacters(
+      Out.Position, Out.End, static_cast<INTN>(Count < Fits ? Count : Fits), Character, Out.Wide ? 2 : 1));
+}
+
+template <typename Char>
+UINTN LengthOf(const Char *Text, UINTN Limit) {
+  UINTN Count = 0;
+  while (Count < Limit && Text[Count] != 0) ++Count;
+  return Count;
+}
+
+// Emits Text up to its NUL or Limit characters and returns how many it emitted; while writing, no more
+// than fit, since nothing after them could be written either.
+template <typename Char>
+UINTN EmitText(Output &Out, const Char *Text, UINTN Limit) {
+  if (Measuring(Out)) {
+    const UINTN Count = LengthOf(Text, Limit);
+    Tally(Out, Count);
+    return Count;
+  }
+  if (Limit > Room(Out)) Limit = Room(Out);
+  UINTN Count = 0;
+  if (Out.Wide) {
+    for (; Count < Limit && Text[Count] != 0; ++Count) bytes::WriteLe<UINT16>(Out.Position + 2 * Count, Text[Count]);
+    Out.Position += 2 * Count;
+  } else {
+    for (; Count < Limit && Text[Count] != 0; ++Count) Out.Position[Count] = static_cast<UINT8>(Text[Count]);
+    Out.Position += Count;
+  }
+  return Count;
+}
+
+enum : UINT32 {
+  kLeftJustify = 1u << 0,
+  kPlusSign = 1u << 1,
+  kBlankSign = 1u << 2,
+  kCommaGrouping = 1u << 3,
+  kLong = 1u << 4,
+  kZeroFill = 1u << 5,
+  kWidthGiven = 1u << 6,
+  kPrecisionGiven = 1u << 7,  // set by "."; a later number or "*" gives its value
+};
+
+struct Directive {
+  UINT32 Flags;
+  UINTN Width;
+  UINTN Precision;
+};
+
+bool Has(const Directive &D, UINT32 Flag) { return (D.Flags & Flag) != 0; }
+
+void PadToWidth(Output &Out, const Directive &D, UINTN Precision, bool Left) {
+  if (Has(D, kWidthGiven) && Has(D, kLeftJustify) == Left && D.Width > Precision) Fill(Out, D.Width - Precision, u' ');
+}
+
+// A text argument: 8-bit or wide, with its length when known (kUnbounded for a caller's string).
+struct Text {
+  const void *Data;
+  UINTN Length;
+  bool Wide;
+};
+
+Text Narrow(const CHAR8 *Data, UINTN Length) { return {Data, Length, false}; }
+
+UINTN TextLength(const Text &T, UINTN Limit) {
+  if (T.Length != kUnbounded) return T.Length < Limit ? T.Length : Limit;
+  return T.Wide ? LengthOf(static_cast<const CHAR16 *>(T.Data), Limit)
+                : LengthOf(static_cast<const UINT8 *>(T.Data), Limit);
+}
+
+UINTN EmitAny(Output &Out, const Text &T, UINTN Limit) {
+  return T.Wide ? EmitText(Out, static_cast<const CHAR16 *>(T.Data), Limit)
+                : EmitText(Out, static_cast<const UINT8 *>(T.Data), Limit);
+}
+
+void EmitTextDirective(Output &Out, const Directive &D, const Text &T) {
+  const UINTN Limit = Has(D, kPrecisionGiven) ? D.Precision : kUnbounded;
+  const bool BlanksBefore = (Has(D, kWidthGiven) && !Has(D, kLeftJustify)) || D.Precision != 0;
+  if (!BlanksBefore && T.Length == kUnbounded) {
+    // Nothing goes before the text, so a caller's string streams out as it is counted.
+    PadToWidth(Out, D, EmitAny(Out, T, Limit), true);
+    return;
+  }
+  const UINTN Count = TextLength(T, Limit);
+  const UINTN Precision = D.Precision > Count ? D.Precision : Count;
+  PadToWidth(Out, D, Precision, false);
+  Fill(Out, Precision - Count, u' ');
+  EmitAny(Out, T, Count);
+  PadToWidth(Out, D, Precision, true);
+}
+
+void EmitNumber(Output &Out, const Directive &D, UINT64 Value, bool Decimal, CHAR16 Prefix) {
+  CHAR8 Digits[kValueBufferSize];
+  UINTN First = sizeof Digits;
+  if (Value != 0 || D.Precision != 0) {
+    if (Decimal) {
+      do Digits[--First] = kDigits[Value % 10];
+      while ((Value /= 10) != 0);
+    } else {
+      do Digits[--First] = kDigits[Value & 15];
+      while ((Value >>= 4) != 0);
+    }
+  }
+  const UINTN DigitCount = sizeof Digits - First;
+  const bool Grouped = Decimal && Has(D, kCommaGrouping) && DigitCount > 0;
+  UINTN Count = Grouped ? DigitCount + (DigitCount - 1) / 3 : DigitCount;
+  UINTN Precision = D.Precision;
+  if (Prefix != 0) {
+    ++Count;
+    Precision = SaturatingIncrement(Precision);
+  }
+  if ((D.Flags & (kZeroFill | kWidthGiven | kLeftJustify | kPrecisionGiven)) == (kZeroFill | kWidthGiven))
+    Precision = D.Width;
+  if (Precision < Count) Precision = Count;
+
+  PadToWidth(Out, D, Precision, false);
+  if (Prefix != 0) Put(Out, Prefix);
+  Fill(Out, Precision - Count, u'0');
+  if (!Grouped) {
+    EmitText(Out, reinterpret_cast<const UINT8 *>(Digits + First), DigitCount);
+  } else {
+    UINTN Group = (3 - DigitCount % 3) % 3;
+    for (UINTN i = First; i < sizeof Digits; ++i) {
+      Put(Out, static_cast<UINT8>(Digits[i]));
+      if (++Group == 3) {
+        Group = 0;
+        if (i + 1 < sizeof Digits) Put(Out, u',');
+      }
+    }
+  }
+  PadToWidth(Out, D, Precision, true);
+}
+
+// "%d" "%u" "%x" "%X" "%p": the flag changes of each letter, then the value from the argument list.
+void RenderNumber(Output &Out, Directive D, CHAR16 Letter, ArgumentList &Arguments) {
+  const bool Decimal = Letter == u'd' || Letter == u'u';
+  if (Letter == u'X') D.Flags |= kZeroFill;
+  if (Letter == u'p') D.Flags = (D.Flags | kLong | kZeroFill) & ~(kPlusSign | kBlankSign);
+  if (Letter == u'u') D.Flags &= ~kPlusSign;
+  if (Decimal && Has(D, kCommaGrouping)) {
+    D.Flags &= ~kZeroFill;
+    D.Precision = 1;
+  }
+  CHAR16 Prefix = Has(D, kPlusSign) ? u'+' : Has(D, kBlankSign) ? u' ' : 0;
+  UINT64 Value;
+  if (Has(D, kLong)) {
+    Value = va_arg(Arguments.List, UINT64);
+  } else {
+    const INT32 Slot = va_arg(Arguments.List, INT32);
+    Value = Letter == u'd' ? static_cast<UINT64>(static_cast<INT64>(Slot)) : static_cast<UINT32>(Slot);
+  }
+  if (Letter == u'd' && static_cast<INT64>(Value) < 0) {
+    Prefix = u'-';
+    Value = 0 - Value;
+  }
+  EmitNumber(Out, D, Value, Decimal, Prefix);
+}
+
+constexpr CHAR8 kNullString[] = "<null string>";
+constexpr CHAR8 kNullGuid[] = "<null guid>";
+constexpr CHAR8 kNullTime[] = "<null time>";
+constexpr CHAR8 kGuidFormat[] = "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x";
+constexpr CHAR8 kTimeFormat[] = "%02d/%02d/%04d  %02d:%02d";
+constexpr CHAR8 kStatusFormat[] = "%08X";
+
+// The GUID and time fields are read byte-wise: the structure may sit at any offset inside a packed node.
+UINTN RenderGuid(CHAR8 *Value, const UINT8 *Guid) {
+  return FormatToBuffer(Value, kValueBufferSize, 0, kGuidFormat, bytes::ReadLe<UINT32>(Guid),
+                        INT32{bytes::ReadLe<UINT16>(Guid + 4)}, INT32{bytes::ReadLe<UINT16>(Guid + 6)}, INT32{Guid[8]},
+                        INT32{Guid[9]}, INT32{Guid[10]}, INT32{Guid[11]}, INT32{Guid[12]}, INT32{Guid[13]},
+                        INT32{Guid[14]}, INT32{Guid[15]});
+}
+
+UINTN RenderTime(CHAR8 *Value, const UINT8 *Time) {
+  return FormatToBuffer(Value, kValueBufferSize, 0, kTimeFormat, INT32{Time[2]}, INT32{Time[3]},
+                        INT32{bytes::ReadLe<UINT16>(Time)}, INT32{Time[4]}, INT32{Time[5]});
+}
+
+Text StatusText(CHAR8 *Value, EFI_STATUS Status) {
+  const UINT64 Code = Status & ~EFI_ERROR_BIT;
+  const CHAR8 *Row = nullptr;
+  if (!EFI_ERROR(Status) && Code <= STATUS_TEXT_LAST_WARNING) Row = StatusTextTable[Code];
+  if (EFI_ERROR(Status) && Code >= 1 && Code <= STATUS_TEXT_LAST_ERROR)
+    Row = StatusTextTable[STATUS_TEXT_ERROR_ROW(Code)];
+  if (Row != nullptr) return Narrow(Row, BoundedAsciiLength(Row));
+  return Narrow(Value, FormatToBuffer(Value, kValueBufferSize, 0, kStatusFormat, static_cast<UINT32>(Status)));
+}
+
+Text StringArgument(const void *String, bool Wide) {
+  if (String == nullptr) return Narrow(kNullString, sizeof kNullString - 1);
+  return {String, kUnbounded, Wide};
+}
+
+// Every directive letter but the numbers and the line breaks.
+void RenderText(Output &Out, Directive D, CHAR16 Letter, ArgumentList &Arguments) {
+  CHAR8 Value[kValueBufferSize];
+  CHAR16 Character = Letter;
+  Text T = {&Character, 1, true};
+  bool String = false;
+  switch (Letter) {
+    case u'c':
+      Character = static_cast<CHAR16>(va_arg(Arguments.List, int));
+      // The character 0 is an empty text and renders nothing, not a blank.
+      T.Length = Character != 0 ? 1 : 0;
+      String = Character == 0;
+      break;
+    case u'a':
+      T = StringArgument(va_arg(Arguments.List, const void *), false);
+      String = true;
+      break;
+    case u's':
+    case u'S':
+      T = StringArgument(va_arg(Arguments.List, const void *), true);
+      String = true;
+      break;
+    case u'g': {
+      const auto *Guid = va_arg(Arguments.List, const UINT8 *);
+      T = Guid == nullptr ? Narrow(kNullGuid, sizeof kNullGuid - 1) : Narrow(Value, RenderGuid(Value, Guid));
+      break;
+    }
+    case u't': {
+      const auto *Time = va_arg(Arguments.List, const UINT8 *);
+      T = Time == nullptr ? Narrow(kNullTime, sizeof kNullTime - 1) : Narrow(Value, RenderTime(Value, Time));
+      break;
+    }
+    case u'r':
+      T = StatusText(Value, va_arg(Arguments.List, UINT64));
+      break;
+    default:
+      break;  // any other letter prints itself
+  }
+  if (String && !Has(D, kPrecisionGiven)) D.Precision = 0;
+  EmitTextDirective(Out, D, T);
+}
+
+void Render(Output &Out, const Directive &D, CHAR16 Letter, ArgumentList &Arguments) {
+  switch (Letter) {
+    case u'd':
+    case u'u':
+    case u'x':
+    case u'X':
+    case u'p':
+      return RenderNumber(Out, D, Letter, Arguments);
+    default:
+      return RenderText(Out, D, Letter, Arguments);
+  }
+}
+
+constexpr CHAR8 kLineBreak[] = "\r\n";
+
+// Consumes the partner of a line break (LF CR or CR LF count as one); true when it prints as CR LF.
+template <typename Char>
+bool ConsumeLineBreak(const Char *Format, UINTN Length, UINTN &Index, CHAR16 Character) {
+  const bool Pair = Index < Length && Format[Index] == (Character == u'\n' ? u'\r' : u'\n');
+  if (Pair) ++Index;
+  return Pair || Character == u'\n';
+}
+
+// Reads flags, width and precision after a "%" from Format[Index]; returns the index past the directive
+// letter, or Length when the format ends inside the directive.
+template <typename Char>
+UINTN RunDirective(Output &Out, const Char *Format, UINTN Length, UINTN Index, ArgumentList &Arguments) {
+  Directive D = {0, 0, 1};
+  while (Index < Length) {
+    const CHAR16 Letter = Format[Index++];
+    switch (Letter) {
+      case u'-':
+        D.Flags |= kLeftJustify;
+        continue;
+      case u'+':
+        D.Flags |= kPlusSign;
+        continue;
+      case u' ':
+        D.Flags |= kBlankSign;
+        continue;
+      case u',':
+        D.Flags |= kCommaGrouping;
+        continue;
+      case u'.':
+        D.Flags |= kPrecisionGiven;
+        continue;
+      case u'l':
+      case u'L':
+        D.Flags |= kLong;
+        continue;
+      default:
+        break;
+    }
+    UINTN Number;
+    if (Letter == u'*') {
+      Number = va_arg(Arguments.List, UINT64);
+    } else if (Letter >= u'0' && Letter <= u'9') {
+      if (Letter == u'0' && !Has(D, kPrecisionGiven)) D.Flags |= kZeroFill;
+      Number = Letter - u'0';
+      for (; Index < Length && Format[Index] >= u'0' && Format[Index] <= u'9'; ++Index)
+        Number = Number * 10 + (Format[Index] - u'0');
+    } else if (Letter == u'\n' || Letter == u'\r') {
+      // A line break as the directive letter prints as it does outside one.
+      const bool Both = ConsumeLineBreak(Format, Length, Index, Letter);
+      EmitTextDirective(Out, D, Narrow(kLineBreak, Both ? 2 : 1));
+      return Index;
+    } else {
+      Render(Out, D, Letter, Arguments);
+      return Index;
+    }
+    if (Has(D, kPrecisionGiven)) {
+      D.Precision = Number;
+    } else {
+      D.Width = Number;
+      D.Flags |= kWidthGiven;
+    }
+  }
+  // The format ended inside the directive: an empty text, padded to its width.
+  D.Precision = 0;
+  EmitTextDirective(Out, D, Narrow("", 0));
+  return Length;
+}
+
+// Everything but these prints as itself. The first test lets most characters through on one compare.
+template <typename Char>
+bool IsOrdinary(Char Character) {
+  return Character > u'%' || (Character != u'%' && Character != u'\n' && Character != u'\r');
+}
+
+// Emits the run of ordinary characters at Format[Index], as many as fit, and returns the index past it.
+template <typename Char>
+UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Length, UINTN Index) {
+  UINTN Stop = Length;
+  UINTN i = Index;
+  if (Measuring(Out)) {
+    while (i < Stop && IsOrdinary(Format[i])) ++i;
+    Tally(Out, i - Index);
+    return i;
+  }
+  if (Stop - Index > Room(Out)) Stop = Index + Room(Out);
+  UINT8 *To = Out.Position;
+  if (Out.Wide) {
+    for (; i < Stop && IsOrdinary(Format[i]); ++i, To += 2) bytes::WriteLe<UINT16>(To, Format[i]);
+  } else {
+    for (; i < Stop && IsOrdinary(Format[i]); ++i) *To++ = static_cast<UINT8>(Format[i]);
+  }
+  Out.Position = To;
+  return i;
+}
+
+template <typename Char>
+void Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments) {
+  UINTN Index = 0;
+  // A full buffer ends the text; only the NUL's place is left.
+  while (Index < Length && (Measuring(Out) || Out.Position < Out.End)) {
+    const CHAR16 Character = Format[Index];
+    if (IsOrdinary(Character)) {
+      Index = EmitOrdinary(Out, Format, Length, Index);
+    } else if (Character == u'%') {
+      Index = RunDirective(Out, Format, Length, Index + 1, Arguments);
+    } else {
+      ++Index;
+      Put(Out, u'\r');
+      if (ConsumeLineBreak(Format, Length, Index, Character)) Put(Out, u'\n');
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+UINTN BoundedAsciiLength(const CHAR8 *String) {
+  if (String == nullptr) return 0;
+  UINTN Length = 0;
+  // Eight bytes per limit test; each byte is still read only when no NUL came before it.
+  for (; Length + 8 <= FORMAT_LIMIT + 1; Length += 8)
+    for (UINTN i = 0; i < 8; ++i)
+      if (String[Length + i] == 0) return Length + i;
+  while (Length <= FORMAT_LIMIT && String[Length] != 0) ++Length;
+  return Length;
+}
+
+VOID *FillCharacters(VOID *Position, const VOID *End, INTN Count, UINT16 Character, UINTN Increment) {
+  auto *To = static_cast<UINT8 *>(Position);
+  const auto *Stop = static_cast<const UINT8 *>(End);
+  const bool Wide = Increment == 2;
+  const INTN Step = Wide ? 2 : 1;
+  for (; Count > 0 && To < Stop && Stop - To >= Step; --Count) {
+    if (Wide) {
+      bytes::WriteLe<UINT16>(To, Character);
+    } else {
+      *To = static_cast<UINT8>(Character);
+    }
+    To += Step;
+  }
+  return To;
+}
+
+UINTN FormatEngine(VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Format, va_list Arguments) {
+  Options &= kOptionBits;
+  const bool Measure = (Options & FMT_MEASURE_ONLY) != 0;
+  const bool WideFormat = (Options & FMT_WIDE_FORMAT) != 0;
+  if (Format == nullptr || BufferSize > FORMAT_LIMIT) return 0;
+  if (!Measure && (Buffer == nullptr || BufferSize == 0)) return 0;
+  const UINTN Length = WideFormat ? BoundedLength(static_cast<const CHAR16 *>(Format), FORMAT_LIMIT + 1)
+                                  : BoundedAsciiLength(static_cast<const CHAR8 *>(Format));
+  if (Length > FORMAT_LIMIT) return 0;
+
+  Output Out = {nullptr, nullptr, 0, (Options & FMT_WIDE_OUTPUT) != 0};
+  auto *Start = static_cast<UINT8 *>(Buffer);
+  if (!Measure) {
+    Out.Position = Start;
+    Out.End = Start + (BufferSize - 1) * (Out.Wide ? 2 : 1);
+  }
+  ArgumentList List;
+  va_copy(List.List, Arguments);
+  if (WideFormat) {
+    Run(Out, static_cast<const CHAR16 *>(Format), Length, List);
+  } else {
+    Run(Out, static_cast<const UINT8 *>(Format), Length, List);
+  }
+  va_end(List.List);
+  if (Measure) return Out.Measured;
+  const UINTN Written = static_cast<UINTN>(Out.Position - Start) >> (Out.Wide ? 1 : 0);
+  Out.End += Out.Wide ? 2 : 1;  // the NUL's own place, never taken by the text
+  Put(Out, 0);
+  return Written;
+}
+
+UINTN FormatToBuffer(VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Format, ...) {
+  va_list Arguments;
+  va_start(Arguments, Format);
+  const UINTN Written = FormatEngine(Buffer, BufferSize, Options, Format, Arguments);
+  va_end(Arguments);
+  return Written;
+}
+
+UINTN FormatWide(CHAR16 *Buffer, UINTN BufferSizeInBytes, const CHAR16 *Format, ...) {
+  va_list Arguments;
+  va_start(Arguments, Format);
+  const UINTN Written =
+      FormatEngine(Buffer, BufferSizeInBytes / 2, FMT_WIDE_FORMAT | FMT_WIDE_OUTPUT, Format, Arguments);
+  va_end(Arguments);
+  return Written;
+}
+
+}  // extern "C"

@@ -1,0 +1,71 @@
+// The text accumulator: each piece is measured, room is made for it, and it is written in place.
+#include "TextAccumulator.h"
+
+#include <stdarg.h>
+
+#include "DevicePath.h"
+#include "FirmwareServices.h"
+#include "Format.h"
+
+namespace {
+
+constexpr UINTN kWideText = FMT_WIDE_FORMAT | FMT_WIDE_OUTPUT;
+
+bool IsFailed(const TEXT_ACCUMULATOR *Accumulator) {
+  return Accumulator->Text == nullptr && Accumulator->Capacity != 0;
+}
+
+CHAR16 *Fail(TEXT_ACCUMULATOR *Accumulator) {
+  if (Accumulator->Text != nullptr) DriverBootServices->FreePool(Accumulator->Text);
+  Accumulator->Text = nullptr;
+  Accumulator->TextLength = 0;
+  Accumulator->Capacity = TEXT_ACCUMULATOR_FAILED;
+  return nullptr;
+}
+
+// Makes room for Length more characters and the NUL. A growth reserves room for one more piece of the same
+// length, so a run of equal pieces grows the block only on every second append.
+bool Reserve(TEXT_ACCUMULATOR *Accumulator, UINTN Length) {
+  const UINTN Held = Accumulator->TextLength;
+  UINTN Needed;
+  if (__builtin_add_overflow(Held, Length, &Needed) || __builtin_mul_overflow(Needed, 2, &Needed) ||
+      __builtin_add_overflow(Needed, 2, &Needed))
+    return false;
+  if (Needed <= Accumulator->Capacity) return true;
+  UINTN Capacity;
+  if (__builtin_mul_overflow(Length, 2, &Capacity) || __builtin_add_overflow(Capacity, Held, &Capacity) ||
+      __builtin_add_overflow(Capacity, 2, &Capacity) || __builtin_mul_overflow(Capacity, 2, &Capacity))
+    return false;
+  // The old text is copied without its NUL; the new block comes zero-filled, so the text stays terminated.
+  auto *Grown = static_cast<CHAR16 *>(ResizeBuffer(Held * 2, Capacity, Accumulator->Text));
+  if (Grown == nullptr) return false;
+  Accumulator->Text = Grown;
+  Accumulator->Capacity = Capacity;
+  return true;
+}
+
+}  // namespace
+
+extern "C" CHAR16 *AppendFormatted(TEXT_ACCUMULATOR *Accumulator, const CHAR16 *Format, ...) {
+  if (IsFailed(Accumulator)) return nullptr;
+  va_list Arguments;
+  va_list Again;
+  va_start(Arguments, Format);
+  va_copy(Again, Arguments);
+  const UINTN Length = FormatEngine(nullptr, 0, FMT_MEASURE_ONLY | kWideText, Format, Arguments);
+  CHAR16 *Result = nullptr;
+  // One engine call writes at most FORMAT_LIMIT - 1 characters and its NUL: a longer piece cannot be
+  // appended whole, and a part of it would be a wrong text.
+  if (Length < FORMAT_LIMIT && Reserve(Accumulator, Length)) {
+    // Offering exactly the piece and its NUL keeps the size within the engine's limit however much room
+    // the growth reserved.
+    Accumulator->TextLength +=
+        FormatEngine(Accumulator->Text + Accumulator->TextLength, Length + 1, kWideText, Format, Again);
+    Result = Accumulator->Text;
+  } else {
+    Fail(Accumulator);
+  }
+  va_end(Again);
+  va_end(Arguments);
+  return Result;
+}
