@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FirmwareTest.h"
+#include "Format.h"
 #include "ImageFile.h"
 #include "ImageLoader.h"
 
@@ -88,10 +89,16 @@ TEST_F(ImageLoaderTests, ResolvesExportsByExactName) {
   EXPECT_EQ(host::FindExport(host::LoadedImage{}, "ResourceTypeAdjustEnabled"), nullptr);
 }
 
-TEST_F(ImageLoaderTests, EntryPointRunsInTheHostFirmware) {
+// StatusTextTable is a table of pointers to the image's own strings: every row must have moved with
+// the image and still read as the host build's table does.
+TEST_F(ImageLoaderTests, RelocatesThePointersTheImageHolds) {
   ASSERT_FALSE(host::LoadImage(RealImage(), Image));
-  ASSERT_TRUE(host::InImage(Image, reinterpret_cast<const void *>(Image.Entry)));
-  EXPECT_EQ(Image.Entry(nullptr, host::SystemTable()), EFI_UNSUPPORTED);
+  const auto *Table = static_cast<const CHAR8 *const *>(host::FindExport(Image, "StatusTextTable"));
+  ASSERT_TRUE(host::InImage(Image, Table));
+  for (unsigned Row = 0; Row < STATUS_TEXT_ROWS; ++Row) {
+    ASSERT_TRUE(host::InImage(Image, Table[Row])) << "row " << Row;
+    EXPECT_STREQ(Table[Row], StatusTextTable[Row]) << "row " << Row;
+  }
 }
 
 // The real image's own relocations depend on what it holds; these are placed on purpose in an extra section.
