@@ -42,6 +42,9 @@ constexpr unsigned kRelocAbsolute = 0, kRelocDir64 = 10;
 // The driver is a few hundred KiB; refusing larger images keeps a damaged size field from mapping gigabytes.
 constexpr uint64_t kMaxImageSize = 64ull << 20;
 
+uint64_t PageSize() { return static_cast<uint64_t>(sysconf(_SC_PAGESIZE)); }
+uint64_t RoundUpToPage(uint64_t Size) { return (Size + PageSize() - 1) / PageSize() * PageSize(); }
+
 ImageError Fail(std::string Message, uint64_t Offset) { return ImageError{std::move(Message), Offset}; }
 
 // Start + Length <= Limit, without wrapping.
@@ -69,7 +72,9 @@ struct Directory {
 };
 
 struct Headers {
-  uint64_t Optional = 0;
+  uint16_t SectionCount = 0;
+  uint64_t Optional = 0;  // file offsets of the optional header and the section table
+  uint64_t SectionTable = 0;
   uint32_t EntryRva = 0;
   uint64_t ImageBase = 0;
   uint32_t SizeOfImage = 0;
@@ -101,36 +106,38 @@ std::string SectionName(std::span<const uint8_t> File, uint64_t Offset) {
   return Name;
 }
 
-ImageError ReadHeaders(std::span<const uint8_t> File, Headers &H, uint16_t &SectionCount, uint64_t &SectionTable) {
-  const uint64_t FileSize = File.size();
-  if (FileSize < kDosHeaderSize) return Fail("file too small for a DOS header", 0);
+// DOS stub, "PE\0\0" and the COFF header; sets H.Optional and H.SectionCount.
+ImageError ReadCoffHeader(std::span<const uint8_t> File, Headers &H, uint64_t &OptionalSize) {
+  if (File.size() < kDosHeaderSize) return Fail("file too small for a DOS header", 0);
   if (File[0] != 'M' || File[1] != 'Z') return Fail("no MZ signature", 0);
   const uint64_t Pe = Get<uint32_t>(File, kDosPeOffset);
-  if (!Fits(Pe, 4 + kCoffHeaderSize, FileSize)) return Fail("PE header past the end of the file", kDosPeOffset);
+  if (!Fits(Pe, 4 + kCoffHeaderSize, File.size())) return Fail("PE header past the end of the file", kDosPeOffset);
   if (std::memcmp(File.data() + Pe, "PE\0\0", 4) != 0) return Fail("no PE signature", Pe);
 
   const uint64_t Coff = Pe + 4;
   if (Get<uint16_t>(File, Coff + kCoffMachine) != kMachineX64) return Fail("machine is not x86-64", Coff);
   if ((Get<uint16_t>(File, Coff + kCoffCharacteristics) & kRelocsStripped) != 0)
     return Fail("relocations were stripped, so the image cannot move", Coff + kCoffCharacteristics);
-  SectionCount = Get<uint16_t>(File, Coff + kCoffSectionCount);
-  const uint64_t OptionalSize = Get<uint16_t>(File, Coff + kCoffOptionalSize);
+  H.SectionCount = Get<uint16_t>(File, Coff + kCoffSectionCount);
+  OptionalSize = Get<uint16_t>(File, Coff + kCoffOptionalSize);
   if (OptionalSize < kOptDirectories) return Fail("optional header too small", Coff + kCoffOptionalSize);
-
   H.Optional = Coff + kCoffHeaderSize;
+  return {};
+}
+
+// The optional header, its data directories and the section table's place.
+ImageError ReadOptionalHeader(std::span<const uint8_t> File, uint64_t OptionalSize, Headers &H) {
   const uint64_t Opt = H.Optional;
-  if (!Fits(Opt, OptionalSize, FileSize)) return Fail("optional header past the end of the file", Opt);
+  if (!Fits(Opt, OptionalSize, File.size())) return Fail("optional header past the end of the file", Opt);
   if (Get<uint16_t>(File, Opt + kOptMagic) != kMagicPe32Plus) return Fail("not a PE32+ optional header", Opt);
   if (Get<uint16_t>(File, Opt + kOptSubsystem) != kSubsystemBootServiceDriver)
     return Fail("subsystem is not a boot-service driver", Opt + kOptSubsystem);
   const uint64_t DirectoryCount = Get<uint32_t>(File, Opt + kOptDirectoryCount);
   if (!ArrayFits(kOptDirectories, DirectoryCount, kDirectorySize, OptionalSize))
     return Fail("data directories overrun the optional header", Opt + kOptDirectoryCount);
-
-  const uint32_t Alignment = Get<uint32_t>(File, Opt + kOptSectionAlignment);
-  const uint64_t Page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
   // Each section gets its own page protections, so sections must start on page boundaries.
-  if (Alignment == 0 || Alignment % Page != 0)
+  const uint32_t Alignment = Get<uint32_t>(File, Opt + kOptSectionAlignment);
+  if (Alignment == 0 || Alignment % PageSize() != 0)
     return Fail("section alignment is not a multiple of the page size", Opt + kOptSectionAlignment);
 
   H.EntryRva = Get<uint32_t>(File, Opt + kOptEntry);
@@ -139,12 +146,11 @@ ImageError ReadHeaders(std::span<const uint8_t> File, Headers &H, uint16_t &Sect
   H.SizeOfHeaders = Get<uint32_t>(File, Opt + kOptSizeOfHeaders);
   if (H.SizeOfImage == 0 || H.SizeOfImage > kMaxImageSize)
     return Fail("SizeOfImage is zero or larger than 64 MiB", Opt + kOptSizeOfImage);
-  if (H.SizeOfHeaders > FileSize) return Fail("headers past the end of the file", Opt + kOptSizeOfHeaders);
+  if (H.SizeOfHeaders > File.size()) return Fail("headers past the end of the file", Opt + kOptSizeOfHeaders);
   if (H.SizeOfHeaders > H.SizeOfImage) return Fail("headers past the image", Opt + kOptSizeOfHeaders);
-
-  SectionTable = Opt + OptionalSize;
-  if (!ArrayFits(SectionTable, SectionCount, kSectionHeaderSize, H.SizeOfHeaders))
-    return Fail("section table past the headers", SectionTable);
+  H.SectionTable = Opt + OptionalSize;
+  if (!ArrayFits(H.SectionTable, H.SectionCount, kSectionHeaderSize, H.SizeOfHeaders))
+    return Fail("section table past the headers", H.SectionTable);
 
   auto ReadDirectory = [&](unsigned Index, Directory &D) {
     D.FieldOffset = Opt + kOptDirectories + Index * kDirectorySize;
@@ -158,14 +164,12 @@ ImageError ReadHeaders(std::span<const uint8_t> File, Headers &H, uint16_t &Sect
   return {};
 }
 
-ImageError ReadSections(std::span<const uint8_t> File, const Headers &H, uint16_t Count, uint64_t Table,
-                        std::vector<Section> &Sections) {
-  const uint64_t Page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+ImageError ReadSections(std::span<const uint8_t> File, const Headers &H, std::vector<Section> &Sections) {
   uint64_t PreviousEnd = H.SizeOfHeaders;
-  Sections.reserve(Count);
-  for (uint16_t i = 0; i < Count; ++i) {
+  Sections.reserve(H.SectionCount);
+  for (uint16_t i = 0; i < H.SectionCount; ++i) {
     Section S;
-    S.HeaderOffset = Table + i * kSectionHeaderSize;
+    S.HeaderOffset = H.SectionTable + i * kSectionHeaderSize;
     const uint64_t At = S.HeaderOffset;
     S.Name = SectionName(File, At);
     const std::string Label = SectionLabel(i, S.Name);
@@ -180,7 +184,7 @@ ImageError ReadSections(std::span<const uint8_t> File, const Headers &H, uint16_
 
     if (!Fits(S.RawOffset, RawSize, File.size()))
       return Fail(Label + " raw data past the end of the file", At + kSecRawOffset);
-    if (S.Rva % Page != 0) return Fail(Label + " is not page-aligned", At + kSecVirtualAddress);
+    if (S.Rva % PageSize() != 0) return Fail(Label + " is not page-aligned", At + kSecVirtualAddress);
     if (S.Rva < PreviousEnd)
       return Fail(Label + " overlaps the headers or the section before", At + kSecVirtualAddress);
     if (!Fits(S.Rva, S.Extent, H.SizeOfImage)) return Fail(Label + " past the image", At + kSecVirtualSize);
@@ -273,13 +277,11 @@ int Protection(uint32_t Characteristics) {
 }
 
 ImageError Protect(uint8_t *Base, size_t MappedSize, const std::vector<Section> &Sections) {
-  const uint64_t Page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
   if (mprotect(Base, MappedSize, PROT_READ) != 0) return Fail(std::string("mprotect: ") + std::strerror(errno), 0);
   for (const Section &S : Sections) {
     if (S.Extent == 0) continue;
     // Sections start on pages and do not overlap, so rounding the end up stays clear of the next one.
-    const uint64_t Length = (uint64_t{S.Extent} + Page - 1) / Page * Page;
-    if (mprotect(Base + S.Rva, Length, Protection(S.Characteristics)) != 0)
+    if (mprotect(Base + S.Rva, RoundUpToPage(S.Extent), Protection(S.Characteristics)) != 0)
       return Fail(std::string("mprotect: ") + std::strerror(errno), S.HeaderOffset + kSecCharacteristics);
   }
   return {};
@@ -311,15 +313,14 @@ std::string Describe(const ImageError &Error) {
 ImageError LoadImage(std::span<const uint8_t> File, LoadedImage &Image) {
   Image = {};
   Headers H;
-  uint16_t SectionCount = 0;
-  uint64_t SectionTable = 0;
+  uint64_t OptionalSize = 0;
   std::vector<Section> Sections;
-  if (ImageError E = ReadHeaders(File, H, SectionCount, SectionTable)) return E;
-  if (ImageError E = ReadSections(File, H, SectionCount, SectionTable, Sections)) return E;
+  if (ImageError E = ReadCoffHeader(File, H, OptionalSize)) return E;
+  if (ImageError E = ReadOptionalHeader(File, OptionalSize, H)) return E;
+  if (ImageError E = ReadSections(File, H, Sections)) return E;
   if (ImageError E = CheckDirectories(H, Sections)) return E;
 
-  const uint64_t Page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  const size_t MappedSize = (uint64_t{H.SizeOfImage} + Page - 1) / Page * Page;
+  const size_t MappedSize = RoundUpToPage(H.SizeOfImage);
   uint8_t *Base = MapAway(MappedSize, H.ImageBase);
   if (Base == nullptr) return Fail(std::string("cannot map the image: ") + std::strerror(errno), 0);
 

@@ -130,10 +130,12 @@ TEST_F(ImageLoaderTests, AppliesDir64RelocationsAndSkipsPadding) {
   EXPECT_EQ(bytes::ReadLe<uint64_t>(Image.Base + Rva + 0x1008), Base + 0x30);
 }
 
-TEST_F(ImageLoaderTests, ReportsAFileThatCannotBeOpened) {
+TEST_F(ImageLoaderTests, ReportsAFileThatCannotBeOpenedAndDescribesErrors) {
   const host::ImageError Error = host::LoadImageFile("/nonexistent/PciDeviceHook.efi", Image);
   EXPECT_EQ(Error.Message.rfind("cannot open /nonexistent/PciDeviceHook.efi", 0), 0u) << Error.Message;
   EXPECT_EQ(Image.Base, nullptr);
+  EXPECT_EQ(host::Describe({"no PE signature", 0x1F8}), "no PE signature (file offset 0x1f8)");
+  EXPECT_EQ(host::Describe({"no MZ signature", 0}), "no MZ signature (file offset 0x0)");
 }
 
 // A damaged copy of the real image: Damage edits the file and returns the offset the loader must report.
