@@ -1,28 +1,43 @@
-// boot-report: boots the driver in the host firmware with a sample "Setup" variable and prints what it
-// installed, its policy flag, each operation's answer on a small device tree, and the resource type codes
-// before and after HookOperation8.
+// boot-report: boots PciDeviceHook.efi (the build's, or the one named on the command line) in the host
+// firmware with a sample "Setup" variable and prints what it installed, its policy flag, each operation's
+// answer on a small device tree, and the resource type codes before and after HookOperation8.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "FirmwareServices.h"
 #include "Guids.h"
 #include "HostFirmware.h"
+#include "ImageLoader.h"
 #include "PciDeviceHook.h"
 
 namespace {
 
-// The driver under test. Only this function knows where it comes from, so booting another build of it
-// (such as the loaded PciDeviceHook.efi) changes nothing else.
+// The driver under test: PciDeviceHook.efi as the build made it, mapped by the image loader. Only this
+// function knows where the driver comes from; the rest of the report reads the same for any build of it.
 struct Driver {
-  const char *Origin;
+  std::string Origin;
   EFI_IMAGE_ENTRY_POINT Entry;
   const BOOLEAN *AdjustEnabled;  // the driver's ResourceTypeAdjustEnabled
 };
 
-Driver LoadDriver() { return {"host build of the driver sources", PciDeviceHookEntry, &ResourceTypeAdjustEnabled}; }
+bool LoadDriver(const char *Path, host::LoadedImage &Image, Driver &Target) {
+  if (const host::ImageError Error = host::LoadImageFile(Path, Image)) {
+    std::fprintf(stderr, "boot-report: %s: %s\n", Path, host::Describe(Error).c_str());
+    return false;
+  }
+  const auto *AdjustEnabled = static_cast<const BOOLEAN *>(host::FindExport(Image, "ResourceTypeAdjustEnabled"));
+  if (AdjustEnabled == nullptr) {
+    std::fprintf(stderr, "boot-report: %s exports no ResourceTypeAdjustEnabled\n", Path);
+    return false;
+  }
+  char Where[96];
+  std::snprintf(Where, sizeof Where, " loaded at %p, image base 0x%" PRIX64, static_cast<void *>(Image.Base),
+                Image.PreferredBase);
+  Target = {std::string(Path) + Where, Image.Entry, AdjustEnabled};
+  return true;
+}
 
 constexpr EFI_GUID kHookProtocolGuid = PCI_DEVICE_HOOK_PROTOCOL_GUID;
 constexpr EFI_GUID kSetupGuid = SETUP_VARIABLE_GUID;
@@ -109,15 +124,26 @@ void ReportOperations(const PCI_DEVICE_HOOK_PROTOCOL &Protocol) {
 
 }  // namespace
 
-int main() {
-  const Driver Target = LoadDriver();
+int main(int argc, char **argv) {
+#ifdef PCIHOOK_IMAGE_PATH
+  const char *Path = argc > 1 ? argv[1] : PCIHOOK_IMAGE_PATH;
+#else
+  const char *Path = argc > 1 ? argv[1] : nullptr;
+#endif
+  if (Path == nullptr) {
+    std::fprintf(stderr, "usage: boot-report PciDeviceHook.efi\n");
+    return 2;
+  }
+  host::LoadedImage Image;
+  Driver Target;
+  if (!LoadDriver(Path, Image, Target)) return 1;
   host::Reset();
   std::vector<uint8_t> Setup(kSetupSize, 0);
   Setup[3251] = kSampleByte3251;
   Setup[3295] = kSampleByte3295;
   host::SetVariable(u"Setup", kSetupGuid, 7, Setup);
 
-  std::printf("PciDeviceHook boot report (%s)\n", Target.Origin);
+  std::printf("PciDeviceHook boot report (%s)\n", Target.Origin.c_str());
   std::printf("Setup variable: %zu bytes, byte 3251 = 0x%02X, byte 3295 = 0x%02X\n", Setup.size(), Setup[3251],
               Setup[3295]);
   char ImageHandle = 0;
@@ -142,5 +168,6 @@ int main() {
   }
   ReportOperations(*Protocol);
   host::Reset();
+  host::UnloadImage(Image);
   return EFI_ERROR(Status) ? 1 : 0;
 }
