@@ -161,6 +161,17 @@ TEST_P(TableTest, NodeKindsStandOnceInTheirOrderWithALengthRule) {
   EXPECT_EQ(End->Length, 4);
 }
 
+#ifdef PCIHOOK_IMAGE_PATH
+TEST_P(TableTest, ImageRunsUseTheImagesOwnTablesAndRoutines) {
+  if (GetParam() != TextLibrary::Image) GTEST_SKIP() << "host build";
+  const host::LoadedImage &Image = BootedImage();
+  EXPECT_TRUE(host::InImage(Image, Tables.Readers));
+  EXPECT_TRUE(host::InImage(Image, Tables.Writers));
+  EXPECT_TRUE(host::InImage(Image, reinterpret_cast<const void *>(Tables.Readers[0].Reader)));
+  EXPECT_TRUE(host::InImage(Image, reinterpret_cast<const void *>(Tables.Writers[0].Writer)));
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Libraries, TableTest, PCIHOOK_LIBRARIES, LibraryName);
 
 }  // namespace

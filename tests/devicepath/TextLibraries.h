@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -20,6 +21,8 @@
 enum class TextLibrary { Host, Image };
 
 inline std::string NameOf(TextLibrary Library) { return Library == TextLibrary::Host ? "Host" : "Image"; }
+
+inline void PrintTo(TextLibrary Library, std::ostream *Out) { *Out << NameOf(Library); }
 
 inline std::string LibraryName(const ::testing::TestParamInfo<TextLibrary> &Info) { return NameOf(Info.param); }
 
