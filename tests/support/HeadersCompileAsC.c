@@ -1,6 +1,7 @@
 /* Keeps the public headers valid C: the build compiles this file with a C compiler. */
 #include "Base.h"
 #include "DevicePath.h"
+#include "DevicePathTables.h"
 #include "FirmwareServices.h"
 #include "FirmwareTables.h"
 #include "Format.h"

@@ -1,0 +1,29 @@
+// The node-text grammar of a whole path text, shared by reading a path and by checking what a writer wrote.
+#include "PathSupport.h"
+
+namespace paths {
+
+DEVICE_PATH_RESULT ScanNodeText(const CHAR16 *Text, UINTN Start, NodeSpan *Span) {
+  UINTN Depth = 0;
+  UINTN Open = NoPosition;
+  UINTN Close = NoPosition;
+  UINTN i = Start;
+  for (;; ++i) {
+    const CHAR16 c = Text[i];
+    if (c == u'\0') break;
+    if (Depth == 0 && (c == u'/' || c == u',')) break;
+    if (Close != NoPosition) return Failure(EFI_INVALID_PARAMETER, "text after the node's ')'", i);
+    if (c == u'(') {
+      if (Open == NoPosition) Open = i;
+      ++Depth;
+    } else if (c == u')') {
+      if (Depth == 0) return Failure(EFI_INVALID_PARAMETER, "')' without a matching '('", i);
+      if (--Depth == 0) Close = i;
+    }
+  }
+  if (Depth != 0) return Failure(EFI_INVALID_PARAMETER, "'(' without a matching ')'", Open);
+  *Span = NodeSpan{Start, i, Open, Close};
+  return Success();
+}
+
+}  // namespace paths

@@ -1,0 +1,44 @@
+// What both conversions share: the pool they allocate from, results, and the node-text grammar of a path.
+#ifndef PCIHOOK_PATHS_PATH_SUPPORT_H
+#define PCIHOOK_PATHS_PATH_SUPPORT_H
+
+#include "DevicePathText.h"
+
+namespace paths {
+
+constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
+
+inline void *Allocate(const DEVICE_PATH_TABLES &Tables, UINTN Size) {
+  void *Block = nullptr;
+  if (EFI_ERROR(Tables.BootServices->AllocatePool(EfiBootServicesData, Size, &Block))) return nullptr;
+  return Block;
+}
+
+inline void Release(const DEVICE_PATH_TABLES &Tables, void *Block) {
+  if (Block != nullptr) Tables.BootServices->FreePool(Block);
+}
+
+inline DEVICE_PATH_RESULT Success() { return DEVICE_PATH_RESULT{EFI_SUCCESS, nullptr, 0}; }
+
+inline DEVICE_PATH_RESULT Failure(EFI_STATUS Status, const CHAR8 *Message, UINTN Position) {
+  return DEVICE_PATH_RESULT{Status, Message, Position};
+}
+
+constexpr UINTN NoPosition = ~static_cast<UINTN>(0);
+
+// One node's text inside a path text: [Start, End), End at the '/', ',' or NUL that follows it. Open and
+// Close are the node's outermost parentheses, NoPosition for a text without them (a file path).
+struct NodeSpan {
+  UINTN Start;
+  UINTN End;
+  UINTN Open;
+  UINTN Close;
+};
+
+// Scans the node text that starts at Start. Nodes are split at '/' and ',' only outside parentheses, so a
+// parameter may hold either. On a malformed node text it returns a failure with its position.
+DEVICE_PATH_RESULT ScanNodeText(const CHAR16 *Text, UINTN Start, NodeSpan *Span);
+
+}  // namespace paths
+
+#endif

@@ -1,0 +1,33 @@
+// Lookups in the two tables and the length rule that decides whether a node may go to its writer.
+#include "ByteAccess.h"
+#include "DevicePathText.h"
+
+extern "C" {
+
+const KEYWORD_READER_ROW *FindKeywordReader(const KEYWORD_READER_ROW *Readers, const CHAR16 *Keyword,
+                                            UINTN KeywordLength) {
+  for (const KEYWORD_READER_ROW *Row = Readers; Row->Keyword != nullptr; ++Row) {
+    // Whole word: every code unit equal and the row's keyword ends just there, so "Pci" never takes
+    // "PciRoot" and "PciRoot" never takes "Pci".
+    UINTN i = 0;
+    while (i < KeywordLength && Row->Keyword[i] == Keyword[i]) ++i;
+    if (i == KeywordLength && Row->Keyword[i] == u'\0') return Row;
+  }
+  return nullptr;
+}
+
+const NODE_WRITER_ROW *FindNodeWriter(const NODE_WRITER_ROW *Writers, UINT8 Type, UINT8 SubType) {
+  for (const NODE_WRITER_ROW *Row = Writers; Row->Writer != nullptr; ++Row)
+    if (Row->Type == Type && Row->SubType == SubType) return Row;
+  return nullptr;
+}
+
+BOOLEAN NodeFitsWriter(const NODE_WRITER_ROW *Row, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts) {
+  const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
+  if (Row->LengthRule == NODE_LENGTH_FIXED) return Length == Row->Length;
+  if (Length < Row->Length) return FALSE;
+  return Row->LengthCheck == nullptr || Row->LengthCheck(Node, DisplayOnly, AllowShortcuts);
+}
+
+}  // extern "C"

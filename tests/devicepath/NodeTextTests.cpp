@@ -1,0 +1,66 @@
+// Every reader and writer case, through the tables of the host build and of the image.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "HexText.h"
+#include "NodeTextCases.h"
+#include "TextLibraries.h"
+
+namespace {
+
+std::string NodeHex(const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  return Hex(Node, static_cast<size_t>(Node->Length[0] | Node->Length[1] << 8));
+}
+
+class ReaderTest : public FirmwareTest, public ::testing::WithParamInterface<std::tuple<TextLibrary, ReaderCase>> {};
+
+TEST_P(ReaderTest, BuildsTheNodeOrNothingWhenThePoolFails) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
+  const ReaderCase &Case = std::get<1>(GetParam());
+  const KEYWORD_READER_ROW *Row = FindKeywordReader(Tables.Readers, Case.Keyword.data(), Case.Keyword.size());
+  ASSERT_NE(Row, nullptr);
+
+  std::u16string Parameters = Case.Parameters;
+  EFI_DEVICE_PATH_PROTOCOL *Node = Row->Reader(Parameters.data());
+  ASSERT_NE(Node, nullptr);
+  EXPECT_EQ(NodeHex(Node), Case.Node);
+  EXPECT_EQ(host::BlockSize(Node), Case.Node.size() / 2) << "the node is one block of exactly Length bytes";
+  Tables.BootServices->FreePool(Node);
+
+  Parameters = Case.Parameters;
+  host::FailAllocation(1);
+  EXPECT_EQ(Row->Reader(Parameters.data()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderTest, ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ReaderCases())),
+                         LibraryAndIndex<ReaderCase>);
+
+class WriterTest : public FirmwareTest, public ::testing::WithParamInterface<std::tuple<TextLibrary, WriterCase>> {};
+
+TEST_P(WriterTest, AppendsTheTextOrDropsItWhenThePoolFails) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
+  const WriterCase &Case = std::get<1>(GetParam());
+  const std::vector<uint8_t> Bytes = FromHex(Case.Node);
+  const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes.data());
+  const NODE_WRITER_ROW *Row = FindNodeWriter(Tables.Writers, Node->Type, Node->SubType);
+  ASSERT_NE(Row, nullptr);
+  ASSERT_TRUE(NodeFitsWriter(Row, Node, Case.DisplayOnly, Case.AllowShortcuts));
+
+  TEXT_ACCUMULATOR Accumulator{};
+  Row->Writer(&Accumulator, Node, Case.DisplayOnly, Case.AllowShortcuts);
+  ASSERT_NE(Accumulator.Text, nullptr);
+  EXPECT_EQ(Utf8(Accumulator.Text), Utf8(Case.Text));
+  EXPECT_EQ(Accumulator.TextLength, Case.Text.size());
+  Tables.BootServices->FreePool(Accumulator.Text);
+
+  TEXT_ACCUMULATOR Failing{};
+  host::FailAllocation(1);
+  Row->Writer(&Failing, Node, Case.DisplayOnly, Case.AllowShortcuts);
+  EXPECT_EQ(Failing.Text, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterTest, ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(WriterCases())),
+                         LibraryAndIndex<WriterCase>);
+
+}  // namespace

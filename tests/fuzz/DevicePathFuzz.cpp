@@ -1,0 +1,126 @@
+// Whole-path conversion on fuzzed input, checking properties rather than only survival. The first byte
+// picks the direction and the flags. Text input must either fail or give a path that converts back to
+// text; binary input (with its Length fields fixed up to stay in bounds, when asked) must either fail or
+// give a text. With the generic form alone, every path that converts comes back byte for byte. No pool
+// block may be left after either direction.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "DevicePathText.h"
+#include "FirmwareServices.h"
+#include "HostFirmware.h"
+
+namespace {
+
+#define CHECK(Condition)                                                                 \
+  do {                                                                                   \
+    if (!(Condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Condition); \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (0)
+
+enum : uint8_t { TextInput = 1, DisplayOnly = 2, AllowShortcuts = 4, FixLengths = 8 };
+
+DEVICE_PATH_TABLES HostTables() { return {KeywordReaderTable, NodeWriterTable, host::BootServices()}; }
+
+// The host tables with no writer but the instance separator's: every other node takes the generic form.
+DEVICE_PATH_TABLES GenericTables() {
+  static NODE_WRITER_ROW Writers[2] = {*FindNodeWriter(NodeWriterTable, 0x7F, 0x01), {0, 0, nullptr, 0, 0, nullptr}};
+  return {KeywordReaderTable, Writers, host::BootServices()};
+}
+
+std::vector<uint8_t> FromText(const DEVICE_PATH_TABLES &Tables, const CHAR16 *Text, bool *Converted) {
+  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+  UINTN Size = 0;
+  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text, &Tables, &Path, &Size);
+  *Converted = !EFI_ERROR(Result.Status);
+  CHECK(*Converted == (Path != nullptr));
+  if (!*Converted) return {};
+  const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
+  std::vector<uint8_t> Copy(Bytes, Bytes + Size);
+  host::BootServices()->FreePool(Path);
+  return Copy;
+}
+
+std::vector<CHAR16> ToText(const DEVICE_PATH_TABLES &Tables, const std::vector<uint8_t> &Path, uint8_t Mode,
+                           bool *Converted) {
+  // An exactly sized copy, so a read past the given size is caught.
+  const std::vector<uint8_t> Exact(Path);
+  CHAR16 *Text = nullptr;
+  const DEVICE_PATH_RESULT Result =
+      DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Exact.data()), Exact.size(),
+                       (Mode & DisplayOnly) != 0, (Mode & AllowShortcuts) != 0, &Tables, &Text);
+  *Converted = !EFI_ERROR(Result.Status);
+  CHECK(*Converted == (Text != nullptr));
+  CHECK(*Converted || Result.Position <= Path.size());
+  if (!*Converted) return {};
+  std::vector<CHAR16> Copy(Text, Text + std::char_traits<char16_t>::length(Text) + 1);
+  host::BootServices()->FreePool(Text);
+  return Copy;
+}
+
+// Walks the nodes and clamps each Length between 4 and what remains, then ends the path.
+std::vector<uint8_t> FixUp(std::vector<uint8_t> Path) {
+  size_t Offset = 0;
+  while (Path.size() - Offset >= 4) {
+    const size_t Remaining = Path.size() - Offset;
+    size_t Length = Path[Offset + 2] | Path[Offset + 3] << 8;
+    if (Length < 4) Length = 4;
+    if (Length > Remaining) Length = Remaining;
+    if (Path[Offset] == 0x7F && Path[Offset + 1] == 0xFF) Path[Offset + 1] = 0xFE;
+    Path[Offset + 2] = static_cast<uint8_t>(Length);
+    Path[Offset + 3] = static_cast<uint8_t>(Length >> 8);
+    Offset += Length;
+  }
+  Path.resize(Offset);
+  Path.insert(Path.end(), {0x7F, 0xFF, 0x04, 0x00});
+  return Path;
+}
+
+void CheckGenericRoundTrip(const std::vector<uint8_t> &Path, uint8_t Mode) {
+  bool Converted = false;
+  const std::vector<CHAR16> Text = ToText(GenericTables(), Path, Mode, &Converted);
+  CHECK(Converted);
+  const std::vector<uint8_t> Back = FromText(GenericTables(), Text.data(), &Converted);
+  CHECK(Converted);
+  CHECK(Back == Path);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  if (Size == 0) return 0;
+  host::Reset();
+  DriverBootServices = host::BootServices();
+  const uint8_t Mode = Data[0];
+  const std::vector<uint8_t> Input(Data + 1, Data + Size);
+
+  bool Converted = false;
+  std::vector<uint8_t> Path;
+  if (Mode & TextInput) {
+    // Bytes stand for code units; above 0x7F they map to U+0100.., whose low byte is ASCII again.
+    std::vector<CHAR16> Text;
+    for (const uint8_t Byte : Input)
+      if (Byte != 0) Text.push_back(static_cast<CHAR16>(Byte < 0x80 ? Byte : 0x100 | (Byte & 0x7F)));
+    Text.push_back(0);
+    Path = FromText(HostTables(), Text.data(), &Converted);
+  } else {
+    Path = Mode & FixLengths ? FixUp(Input) : Input;
+    ToText(HostTables(), Path, Mode, &Converted);
+  }
+  CHECK(host::Pool().LiveBlocks == 0);
+  if (Converted) {
+    // A path read from text is well formed, so it always converts back.
+    if (Mode & TextInput) {
+      ToText(HostTables(), Path, Mode, &Converted);
+      CHECK(Converted);
+    }
+    CheckGenericRoundTrip(Path, Mode);
+  }
+  CHECK(host::Pool().LiveBlocks == 0);
+  CHECK(host::Pool().DoubleFrees == 0 && host::Pool().ForeignFrees == 0);
+  return 0;
+}

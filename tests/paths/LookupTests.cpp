@@ -1,0 +1,46 @@
+// Keyword lookup takes whole words only, over a table of the keywords that are prefixes of others.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DevicePathText.h"
+#include "HexText.h"
+
+namespace {
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI NoNode(CHAR16 *) { return nullptr; }
+
+const KEYWORD_READER_ROW PrefixKeywords[] = {
+    {u"Pci", NoNode},       {u"PciRoot", NoNode}, {u"PcieRoot", NoNode}, {u"Acpi", NoNode},    {u"AcpiPath", NoNode},
+    {u"AcpiEx", NoNode},    {u"AcpiExp", NoNode}, {u"Fibre", NoNode},    {u"FibreEx", NoNode}, {u"Media", NoNode},
+    {u"MediaPath", NoNode}, {u"Fv", NoNode},      {u"FvFile", NoNode},   {nullptr, nullptr},
+};
+
+TEST(KeywordLookup, TakesOnlyTheWholeWord) {
+  for (const KEYWORD_READER_ROW *Row = PrefixKeywords; Row->Keyword != nullptr; ++Row) {
+    const std::u16string Keyword = Row->Keyword;
+    EXPECT_EQ(FindKeywordReader(PrefixKeywords, Keyword.data(), Keyword.size()), Row) << Utf8(Keyword);
+    // The keyword followed by its parameters, as the path text holds it: only the keyword's units count.
+    const std::u16string Node = Keyword + u"(0)";
+    EXPECT_EQ(FindKeywordReader(PrefixKeywords, Node.data(), Keyword.size()), Row) << Utf8(Keyword);
+  }
+  for (const std::u16string Word : {u"", u"P", u"Pc", u"PciR", u"PciRoots", u"pci", u"PCI", u"Acpie", u"F"})
+    EXPECT_EQ(FindKeywordReader(PrefixKeywords, Word.data(), Word.size()), nullptr) << Utf8(Word);
+}
+
+VOID EFIAPI NoText(TEXT_ACCUMULATOR *, const EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN, BOOLEAN) {}
+
+TEST(WriterLookup, MatchesTypeAndSubTypeBoth) {
+  const NODE_WRITER_ROW Writers[] = {
+      {1, 2, NoText, 4, NODE_LENGTH_AT_LEAST, nullptr},
+      {2, 1, NoText, 4, NODE_LENGTH_AT_LEAST, nullptr},
+      {0, 0, nullptr, 0, 0, nullptr},
+  };
+  EXPECT_EQ(FindNodeWriter(Writers, 1, 2), &Writers[0]);
+  EXPECT_EQ(FindNodeWriter(Writers, 2, 1), &Writers[1]);
+  EXPECT_EQ(FindNodeWriter(Writers, 1, 1), nullptr);
+  EXPECT_EQ(FindNodeWriter(Writers, 2, 2), nullptr);
+  EXPECT_EQ(FindNodeWriter(Writers, 0, 0), nullptr);
+}
+
+}  // namespace

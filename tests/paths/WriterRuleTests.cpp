@@ -1,0 +1,136 @@
+// How the conversion picks between a node's writer and the generic form, over a writer table of test
+// writers: the row's length rule, its check, and whether the writer's text reads back as one node.
+#include <gtest/gtest.h>
+
+#include "../devicepath/TextLibraries.h"
+#include "HexText.h"
+#include "TextAccumulator.h"
+
+namespace {
+
+// Writes the node's data bytes as the text itself, so a test node says what its writer appends.
+VOID EFIAPI DataAsText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *Bytes = reinterpret_cast<const uint8_t *>(Node);
+  const size_t Length = Bytes[2] | Bytes[3] << 8;
+  std::u16string Text;
+  for (size_t i = 4; i + 1 < Length; i += 2) Text.push_back(static_cast<char16_t>(Bytes[i] | Bytes[i + 1] << 8));
+  AppendFormatted(Accumulator, u"%s", Text.c_str());
+}
+
+VOID EFIAPI Fixed(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN, BOOLEAN) {
+  AppendFormatted(Accumulator, u"Msg(1)");
+}
+
+VOID EFIAPI Nothing(TEXT_ACCUMULATOR *, const EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN, BOOLEAN) {}
+
+// Shortcut forms need 8 bytes; without shortcuts the header is enough.
+BOOLEAN EFIAPI EightWithShortcuts(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN AllowShortcuts) {
+  return !AllowShortcuts || Node->Length[0] >= 8 || Node->Length[1] != 0;
+}
+
+const NODE_WRITER_ROW TestWriters[] = {
+    {1, 0x05, Fixed, 8, NODE_LENGTH_FIXED, nullptr},
+    {3, 0x0A, Fixed, 6, NODE_LENGTH_AT_LEAST, EightWithShortcuts},
+    {4, 0x04, DataAsText, 4, NODE_LENGTH_AT_LEAST, nullptr},
+    {3, 0x01, Nothing, 4, NODE_LENGTH_AT_LEAST, nullptr},
+    {0, 0, nullptr, 0, 0, nullptr},
+};
+
+struct RuleCase {
+  std::string Node;  // hex, without the end node
+  bool AllowShortcuts;
+  std::u16string Text;
+};
+
+void PrintTo(const RuleCase &Case, std::ostream *Out) { *Out << Case.Node << (Case.AllowShortcuts ? " +s" : ""); }
+
+const RuleCase RuleCases[] = {
+    // Fixed length: only exactly 8 bytes go to the writer.
+    {"01050800AABBCCDD", false, u"Msg(1)"},
+    {"01050600AABB", false, u"Path(1,5,AABB)"},
+    {"01050900AABBCCDDEE", false, u"Path(1,5,AABBCCDDEE)"},
+    // At least 6, and 8 when the check says the flags need more.
+    {"030A0500AA", false, u"Path(3,10,AA)"},
+    {"030A0600AABB", false, u"Msg(1)"},
+    {"030A0600AABB", true, u"Path(3,10,AABB)"},
+    {"030A0800AABBCCDD", true, u"Msg(1)"},
+    // The writer's text must read back as one node of the path.
+    {"04040800"
+     "4100"
+     "4200",
+     false, u"AB"},
+    {"04040A00"
+     "4D00"
+     "7300"
+     "6700",
+     false, u"Msg"},
+    {"04041400"
+     "4D00"
+     "7300"
+     "6700"
+     "2800"
+     "3100"
+     "3100"
+     "2900"
+     "2F00",
+     false, u"Path(4,4,4D007300670028003100310029002F00)"},
+    {"04040400", false, u"Path(4,4)"},
+    {"04040A00"
+     "4100"
+     "2F00"
+     "4200",
+     false, u"Path(4,4,41002F004200)"},
+    {"04040A00"
+     "4100"
+     "2C00"
+     "4200",
+     false, u"Path(4,4,41002C004200)"},
+    {"04040A00"
+     "4100"
+     "2900"
+     "4200",
+     false, u"Path(4,4,410029004200)"},
+    {"04041200"
+     "4D00"
+     "7300"
+     "6700"
+     "2800"
+     "3100"
+     "2900"
+     "7800",
+     false, u"Path(4,4,4D00730067002800310029007800)"},
+    {"04041000"
+     "4E00"
+     "6F00"
+     "2800"
+     "3100"
+     "2900"
+     "0000",
+     false, u"Path(4,4,4E006F002800310029000000)"},
+    {"04041000"
+     "4D00"
+     "7300"
+     "6700"
+     "2800"
+     "3100"
+     "2900",
+     false, u"Msg(1)"},
+    {"03010400", false, u"Path(3,1)"},
+};
+
+class WriterRuleTest : public FirmwareTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(WriterRuleTest, PicksTheWriterOnlyForNodesItCanRender) {
+  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, TestWriters, host::BootServices()};
+  const std::vector<uint8_t> Path = FromHex(GetParam().Node + "7FFF0400");
+  CHAR16 *Text = nullptr;
+  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
+                                                     Path.size(), FALSE, GetParam().AllowShortcuts, &Tables, &Text);
+  ASSERT_EQ(Result.Status, EFI_SUCCESS) << Result.Message;
+  EXPECT_EQ(Utf8(Text), Utf8(GetParam().Text));
+  Tables.BootServices->FreePool(Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterRuleTest, ::testing::ValuesIn(RuleCases));
+
+}  // namespace

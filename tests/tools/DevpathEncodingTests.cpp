@@ -1,0 +1,85 @@
+// devpath's text edges: UTF-8 to and from CHAR16, and hex bytes, with the place of each error.
+#include <gtest/gtest.h>
+
+#include "Encoding.h"
+#include "HexText.h"
+
+namespace {
+
+struct Utf8Case {
+  std::string Utf8;
+  std::u16string Utf16;  // expected, when Error is empty
+  std::string Error;
+};
+
+TEST(DevpathEncoding, Utf8ToUtf16TakesTheBasicPlaneOnly) {
+  const Utf8Case Cases[] = {
+      {"", u"", ""},
+      {"Pci(0,0)", u"Pci(0,0)", ""},
+      {"\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF", u"\u00E9\u20AC\uFFFF", ""},
+      {"a\xF0\x9F\x98\x80", u"", "character U+1F600 at column 2 does not fit in one UTF-16 code unit"},
+      {"ab\x80", u"", "invalid UTF-8 at column 3"},            // a continuation byte alone
+      {"\xE2\x82", u"", "invalid UTF-8 at column 1"},          // cut short
+      {"\xC1\x81", u"", "invalid UTF-8 at column 1"},          // overlong
+      {"\xE0\x80\xAF", u"", "invalid UTF-8 at column 1"},      // overlong
+      {"\xED\xA0\x80", u"", "invalid UTF-8 at column 1"},      // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"", "invalid UTF-8 at column 1"},  // past U+10FFFF
+      {"\xFF", u"", "invalid UTF-8 at column 1"},
+  };
+  for (const Utf8Case &Case : Cases) {
+    std::u16string Out;
+    const auto Error = devpath::Utf8ToUtf16(Case.Utf8, Out);
+    EXPECT_EQ(Error ? Error->Message : "", Case.Error) << Hex(Case.Utf8.data(), Case.Utf8.size());
+    if (!Error) {
+      EXPECT_EQ(Utf8(Out), Utf8(Case.Utf16));
+    }
+  }
+}
+
+TEST(DevpathEncoding, Utf16ToUtf8JoinsPairsAndRefusesLoneSurrogates) {
+  const struct {
+    std::u16string Utf16;
+    std::string Utf8;
+    std::string Error;
+  } Cases[] = {
+      {u"Path(1,2)", "Path(1,2)", ""},
+      {u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC", ""},
+      {u"\U0001F600", "\xF0\x9F\x98\x80", ""},
+      {u"a\xD800", "", "unpaired UTF-16 surrogate U+D800 at column 2"},
+      {u"\xDC00\xD800", "", "unpaired UTF-16 surrogate U+DC00 at column 1"},
+  };
+  for (const auto &Case : Cases) {
+    std::string Out;
+    const auto Error = devpath::Utf16ToUtf8(Case.Utf16, Out);
+    EXPECT_EQ(Error ? Error->Message : "", Case.Error);
+    if (!Error) {
+      EXPECT_EQ(Out, Case.Utf8);
+    }
+  }
+}
+
+TEST(DevpathEncoding, HexIgnoresWhiteSpaceAndNamesTheBadColumn) {
+  const struct {
+    std::string Text;
+    std::string Bytes;  // upper-case hex, when Error is empty
+    std::string Error;
+  } Cases[] = {
+      {"", "", ""},
+      {"0aFF", "0AFF", ""},
+      {" 0 a\tF\nF ", "0AFF", ""},
+      {"0aF", "", "odd number of hex digits: the last one is at column 3"},
+      {"0x0a", "", "not a hex digit: 'x' at column 2"},
+      {"0a\x01", "", "not a hex digit: byte at column 3"},
+  };
+  for (const auto &Case : Cases) {
+    std::vector<uint8_t> Out;
+    const auto Error = devpath::HexToBytes(Case.Text, Out);
+    EXPECT_EQ(Error ? Error->Message : "", Case.Error) << Case.Text;
+    if (!Error) {
+      EXPECT_EQ(Hex(Out), Case.Bytes);
+    }
+  }
+  EXPECT_EQ(devpath::LowerHex({0x0A, 0xFF, 0x00}), "0aff00");
+}
+
+}  // namespace
