@@ -10,17 +10,10 @@
 
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
+#include "FuzzCheck.h"
 #include "HostFirmware.h"
 
 namespace {
-
-#define CHECK(Condition)                                                                 \
-  do {                                                                                   \
-    if (!(Condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (0)
 
 enum : uint8_t { TextInput = 1, DisplayOnly = 2, AllowShortcuts = 4, FixLengths = 8 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Format.h"
+#include "FuzzCheck.h"
 
 namespace {
 
@@ -47,17 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   auto Run = [&](UINTN Characters, std::vector<uint8_t> &Buffer) {
     Buffer.assign((Characters + 4) * Unit, kPoison);
     const UINTN Written = Format(Buffer.data(), Characters, Options, FormatText, Slot);
-    if (Characters == 0) {
-      if (Written != 0) __builtin_trap();
-    } else if (Written >= Characters) {
-      __builtin_trap();
-    }
+    CHECK(Characters == 0 ? Written == 0 : Written < Characters);
     const size_t Used = Characters == 0 ? 0 : (Written + 1) * Unit;
-    for (size_t i = Used; i < Buffer.size(); ++i)
-      if (Buffer[i] != kPoison) __builtin_trap();
+    for (size_t i = Used; i < Buffer.size(); ++i) CHECK(Buffer[i] == kPoison);
     if (Characters != 0)
-      for (size_t i = Written * Unit; i < Used; ++i)
-        if (Buffer[i] != 0) __builtin_trap();
+      for (size_t i = Written * Unit; i < Used; ++i) CHECK(Buffer[i] == 0);
     return Written;
   };
 
@@ -65,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const UINTN Truncated = Run(BufferSize, Small);
   if (Measured < 4096) {
     std::vector<uint8_t> Whole;
-    if (Run(Measured + 1, Whole) != Measured) __builtin_trap();
-    if (Truncated > Measured || memcmp(Small.data(), Whole.data(), Truncated * Unit) != 0) __builtin_trap();
+    CHECK(Run(Measured + 1, Whole) == Measured);
+    CHECK(Truncated <= Measured && memcmp(Small.data(), Whole.data(), Truncated * Unit) == 0);
   }
   return 0;
 }

@@ -8,17 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "TextScan.h"
 
 namespace {
-
-#define CHECK(Condition)                                                                 \
-  do {                                                                                   \
-    if (!(Condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #Condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (0)
 
 constexpr uint8_t kPoison = 0xA5;
 

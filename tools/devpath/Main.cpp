@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "DevicePathText.h"
-#include "Encoding.h"
 #include "FirmwareServices.h"
 #include "HostFirmware.h"
+#include "TextEncoding.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ int FromText(const std::vector<std::string> &Arguments) {
   if (Texts.size() != 1) return Usage("from-text takes one TEXT", FromTextUsage);
 
   std::u16string Text;
-  if (auto Error = devpath::Utf8ToUtf16(Texts[0], Text)) return Fail("from-text", Error->Message);
+  if (auto Error = host::Utf8ToUtf16(Texts[0], Text)) return Fail("from-text", Error->Message);
   const DEVICE_PATH_TABLES Tables = BindLibrary();
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
   UINTN Size = 0;
@@ -124,7 +124,7 @@ int FromText(const std::vector<std::string> &Arguments) {
   Tables.BootServices->FreePool(Path);
 
   if (!OutputFile) {
-    std::cout << devpath::LowerHex(Binary) << "\n";
+    std::cout << host::LowerHex(Binary) << "\n";
     return Ok;
   }
   std::ofstream Out(*OutputFile, std::ios::binary | std::ios::trunc);
@@ -173,11 +173,11 @@ int ToText(const std::vector<std::string> &Arguments) {
     const std::optional<std::string> Contents = ReadAll(*InputFile, Error);
     if (!Contents) return Fail("to-text", Error);
     if (HexInput) {
-      if (auto HexError = devpath::HexToBytes(*Contents, Binary)) return Fail("to-text", HexError->Message);
+      if (auto HexError = host::HexToBytes(*Contents, Binary)) return Fail("to-text", HexError->Message);
     } else {
       Binary.assign(Contents->begin(), Contents->end());
     }
-  } else if (auto HexError = devpath::HexToBytes(Hex, Binary)) {
+  } else if (auto HexError = host::HexToBytes(Hex, Binary)) {
     return Fail("to-text", HexError->Message);
   }
 
@@ -190,7 +190,7 @@ int ToText(const std::vector<std::string> &Arguments) {
   const std::u16string Wide = Text;
   Tables.BootServices->FreePool(Text);
   std::string Utf8;
-  if (auto Error = devpath::Utf16ToUtf8(Wide, Utf8)) return Fail("to-text", Error->Message + " of the text");
+  if (auto Error = host::Utf16ToUtf8(Wide, Utf8)) return Fail("to-text", Error->Message + " of the text");
   std::cout << Utf8 << "\n";
   return Ok;
 }

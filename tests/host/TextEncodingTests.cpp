@@ -1,8 +1,8 @@
-// devpath's text edges: UTF-8 to and from CHAR16, and hex bytes, with the place of each error.
+// UTF-8 to and from CHAR16, and hex bytes, with the place of each error.
 #include <gtest/gtest.h>
 
-#include "Encoding.h"
 #include "HexText.h"
+#include "TextEncoding.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ struct Utf8Case {
   std::string Error;
 };
 
-TEST(DevpathEncoding, Utf8ToUtf16TakesTheBasicPlaneOnly) {
+TEST(TextEncoding, Utf8ToUtf16TakesTheBasicPlaneOnly) {
   const Utf8Case Cases[] = {
       {"", u"", ""},
       {"Pci(0,0)", u"Pci(0,0)", ""},
@@ -28,7 +28,7 @@ TEST(DevpathEncoding, Utf8ToUtf16TakesTheBasicPlaneOnly) {
   };
   for (const Utf8Case &Case : Cases) {
     std::u16string Out;
-    const auto Error = devpath::Utf8ToUtf16(Case.Utf8, Out);
+    const auto Error = host::Utf8ToUtf16(Case.Utf8, Out);
     EXPECT_EQ(Error ? Error->Message : "", Case.Error) << Hex(Case.Utf8.data(), Case.Utf8.size());
     if (!Error) {
       EXPECT_EQ(Utf8(Out), Utf8(Case.Utf16));
@@ -36,7 +36,7 @@ TEST(DevpathEncoding, Utf8ToUtf16TakesTheBasicPlaneOnly) {
   }
 }
 
-TEST(DevpathEncoding, Utf16ToUtf8JoinsPairsAndRefusesLoneSurrogates) {
+TEST(TextEncoding, Utf16ToUtf8JoinsPairsAndRefusesLoneSurrogates) {
   const struct {
     std::u16string Utf16;
     std::string Utf8;
@@ -50,7 +50,7 @@ TEST(DevpathEncoding, Utf16ToUtf8JoinsPairsAndRefusesLoneSurrogates) {
   };
   for (const auto &Case : Cases) {
     std::string Out;
-    const auto Error = devpath::Utf16ToUtf8(Case.Utf16, Out);
+    const auto Error = host::Utf16ToUtf8(Case.Utf16, Out);
     EXPECT_EQ(Error ? Error->Message : "", Case.Error);
     if (!Error) {
       EXPECT_EQ(Out, Case.Utf8);
@@ -58,7 +58,7 @@ TEST(DevpathEncoding, Utf16ToUtf8JoinsPairsAndRefusesLoneSurrogates) {
   }
 }
 
-TEST(DevpathEncoding, HexIgnoresWhiteSpaceAndNamesTheBadColumn) {
+TEST(TextEncoding, HexIgnoresWhiteSpaceAndNamesTheBadColumn) {
   const struct {
     std::string Text;
     std::string Bytes;  // upper-case hex, when Error is empty
@@ -73,13 +73,13 @@ TEST(DevpathEncoding, HexIgnoresWhiteSpaceAndNamesTheBadColumn) {
   };
   for (const auto &Case : Cases) {
     std::vector<uint8_t> Out;
-    const auto Error = devpath::HexToBytes(Case.Text, Out);
+    const auto Error = host::HexToBytes(Case.Text, Out);
     EXPECT_EQ(Error ? Error->Message : "", Case.Error) << Case.Text;
     if (!Error) {
       EXPECT_EQ(Hex(Out), Case.Bytes);
     }
   }
-  EXPECT_EQ(devpath::LowerHex({0x0A, 0xFF, 0x00}), "0aff00");
+  EXPECT_EQ(host::LowerHex({0x0A, 0xFF, 0x00}), "0aff00");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The text edges of devpath: UTF-8 arguments and output to and from CHAR16, and hex bytes, each with an
+// Host text edges, for devpath and the tests: UTF-8 to and from CHAR16 text, and hex bytes, each with an
 // error that names the problem and its place.
-#ifndef PCIHOOK_TOOLS_DEVPATH_ENCODING_H
-#define PCIHOOK_TOOLS_DEVPATH_ENCODING_H
+#ifndef PCIHOOK_HOST_TEXT_ENCODING_H
+#define PCIHOOK_HOST_TEXT_ENCODING_H
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace devpath {
+namespace host {
 
 struct EncodingError {
   std::string Message;  // names the problem and its place
@@ -28,6 +28,6 @@ std::optional<EncodingError> HexToBytes(std::string_view Text, std::vector<uint8
 
 std::string LowerHex(const std::vector<uint8_t> &Bytes);
 
-}  // namespace devpath
+}  // namespace host
 
 #endif

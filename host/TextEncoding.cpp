@@ -1,8 +1,8 @@
-#include "Encoding.h"
+#include "TextEncoding.h"
 
 #include <cstdio>
 
-namespace devpath {
+namespace host {
 namespace {
 
 bool IsContinuation(unsigned char Byte) { return (Byte & 0xC0) == 0x80; }
@@ -125,4 +125,4 @@ std::string LowerHex(const std::vector<uint8_t> &Bytes) {
   return Text;
 }
 
-}  // namespace devpath
+}  // namespace host
