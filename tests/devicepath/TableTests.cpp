@@ -162,8 +162,10 @@ TEST_P(TableTest, NodeKindsStandOnceInTheirOrderWithALengthRule) {
 }
 
 #ifdef PCIHOOK_IMAGE_PATH
-TEST_P(TableTest, ImageRunsUseTheImagesOwnTablesAndRoutines) {
-  if (GetParam() != TextLibrary::Image) GTEST_SKIP() << "host build";
+class ImageTableTest : public FirmwareTest {};
+
+TEST_F(ImageTableTest, ImageRunsUseTheImagesOwnTablesAndRoutines) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(TextLibrary::Image);
   const host::LoadedImage &Image = BootedImage();
   EXPECT_TRUE(host::InImage(Image, Tables.Readers));
   EXPECT_TRUE(host::InImage(Image, Tables.Writers));
