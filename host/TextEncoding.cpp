@@ -20,6 +20,11 @@ int HexValue(char c) {
   return (c | 0x20) - 'a' + 10;
 }
 
+// A hex file holds many lines (hex dumps wrap), so past the first the place names its line too.
+std::string Place(size_t Line, size_t Column) {
+  return (Line > 1 ? "line " + std::to_string(Line) + ", " : std::string()) + "column " + std::to_string(Column);
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
@@ -93,24 +98,26 @@ std::optional<EncodingError> Utf16ToUtf8(std::u16string_view Text, std::string &
 std::optional<EncodingError> HexToBytes(std::string_view Text, std::vector<uint8_t> &Out) {
   Out.clear();
   int High = -1;
-  size_t HighColumn = 0;
+  size_t HighLine = 0, HighColumn = 0;
+  size_t Line = 1;
+  size_t LineStart = 0;
   for (size_t i = 0; i < Text.size(); ++i) {
     const char c = Text[i];
+    if (c == '\n') ++Line, LineStart = i + 1;
     if (IsBlank(c)) continue;
     if (!IsHexDigit(c)) {
       const std::string Shown = static_cast<unsigned char>(c) < 0x80 && c >= ' ' ? std::string("'") + c + "'" : "byte";
-      return EncodingError{"not a hex digit: " + Shown + " at column " + std::to_string(i + 1)};
+      return EncodingError{"not a hex digit: " + Shown + " at " + Place(Line, i - LineStart + 1)};
     }
     if (High < 0) {
       High = HexValue(c);
-      HighColumn = i + 1;
+      HighLine = Line, HighColumn = i - LineStart + 1;
     } else {
       Out.push_back(static_cast<uint8_t>(High << 4 | HexValue(c)));
       High = -1;
     }
   }
-  if (High >= 0)
-    return EncodingError{"odd number of hex digits: the last one is at column " + std::to_string(HighColumn)};
+  if (High >= 0) return EncodingError{"odd number of hex digits: the last one is at " + Place(HighLine, HighColumn)};
   return std::nullopt;
 }
 

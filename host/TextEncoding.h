@@ -23,7 +23,8 @@ std::optional<EncodingError> Utf8ToUtf16(std::string_view Text, std::u16string &
 // CHAR16 text to UTF-8; surrogate pairs become their character, a lone surrogate is refused.
 std::optional<EncodingError> Utf16ToUtf8(std::u16string_view Text, std::string &Out);
 
-// Pairs of hex digits; white space anywhere is ignored. Place names a column (1-based).
+// Pairs of hex digits; white space anywhere is ignored. Place names a column (1-based), and its line
+// past the first.
 std::optional<EncodingError> HexToBytes(std::string_view Text, std::vector<uint8_t> &Out);
 
 std::string LowerHex(const std::vector<uint8_t> &Bytes);

@@ -8,9 +8,10 @@ const KEYWORD_READER_ROW *FindKeywordReader(const KEYWORD_READER_ROW *Readers, c
                                             UINTN KeywordLength) {
   for (const KEYWORD_READER_ROW *Row = Readers; Row->Keyword != nullptr; ++Row) {
     // Whole word: every code unit equal and the row's keyword ends just there, so "Pci" never takes
-    // "PciRoot" and "PciRoot" never takes "Pci".
+    // "PciRoot" and "PciRoot" never takes "Pci". The row's NUL ends the walk even when the counted word
+    // holds a NUL there.
     UINTN i = 0;
-    while (i < KeywordLength && Row->Keyword[i] == Keyword[i]) ++i;
+    while (i < KeywordLength && Row->Keyword[i] != u'\0' && Row->Keyword[i] == Keyword[i]) ++i;
     if (i == KeywordLength && Row->Keyword[i] == u'\0') return Row;
   }
   return nullptr;

@@ -24,7 +24,10 @@ TEST(KeywordLookup, TakesOnlyTheWholeWord) {
     const std::u16string Node = Keyword + u"(0)";
     EXPECT_EQ(FindKeywordReader(PrefixKeywords, Node.data(), Keyword.size()), Row) << Utf8(Keyword);
   }
-  for (const std::u16string Word : {u"", u"P", u"Pc", u"PciR", u"PciRoots", u"pci", u"PCI", u"Acpie", u"F"})
+  // A counted word may hold a NUL: it equals no keyword, and the comparison stops at the keyword's end.
+  using namespace std::string_literals;
+  for (const std::u16string &Word : {u""s, u"P"s, u"Pc"s, u"PciR"s, u"PciRoots"s, u"pci"s, u"PCI"s, u"Acpie"s, u"F"s,
+                                     u"Pci\0"s, u"Pci\0Root"s, u"Fv\0\0\0\0\0\0\0\0"s})
     EXPECT_EQ(FindKeywordReader(PrefixKeywords, Word.data(), Word.size()), nullptr) << Utf8(Word);
 }
 

@@ -31,14 +31,21 @@ std::string Scratch(const std::string &Name) {
   return ::testing::TempDir() + "devpath-" + std::to_string(getpid()) + "-" + Name;
 }
 
+// Files that stand in for a standard stream instead of a scratch file, to make reading or writing it fail.
+struct Streams {
+  const char *Input = nullptr;
+  const char *Output = nullptr;
+};
+
 // Runs devpath with Arguments and Input on its standard input.
-Outcome Devpath(const std::vector<std::string> &Arguments, const std::string &Input = "") {
+Outcome Devpath(const std::vector<std::string> &Arguments, const std::string &Input = "", Streams Use = {}) {
   const std::string In = Scratch("in"), Out = Scratch("out"), Err = Scratch("err");
   std::ofstream(In, std::ios::binary) << Input;
   posix_spawn_file_actions_t Files;
   posix_spawn_file_actions_init(&Files);
-  posix_spawn_file_actions_addopen(&Files, 0, In.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&Files, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&Files, 0, Use.Input != nullptr ? Use.Input : In.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&Files, 1, Use.Output != nullptr ? Use.Output : Out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&Files, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char *> Argv{const_cast<char *>(DEVPATH_PROGRAM)};
   for (const std::string &Argument : Arguments) Argv.push_back(const_cast<char *>(Argument.c_str()));
@@ -125,6 +132,8 @@ const Case Cases[] = {
      1,
      "",
      "devpath: to-text: cannot read /nonexistent/path: No such file or directory"},
+    // A directory opens but does not read: that is a read error, not an empty path.
+    {{"to-text", "-f", "/"}, "", 1, "", "devpath: to-text: cannot read /: Is a directory"},
     // Usage errors.
     {{}, "", 2, "", "devpath: no command given"},
     {{"frob"}, "", 2, "", "devpath: unknown command frob"},
@@ -157,6 +166,29 @@ TEST(Devpath, HelpGoesToStandardOutput) {
     EXPECT_EQ(Result.Status, 0);
     EXPECT_EQ(Result.Out.rfind("usage: devpath", 0), 0u) << Result.Out;
     EXPECT_EQ(Result.Err, "");
+  }
+}
+
+TEST(Devpath, StreamsThatCannotBeReadOrWrittenAreErrors) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const struct {
+    std::vector<std::string> Arguments;
+    Streams Use;
+    std::string Err;
+  } Cases[] = {
+      {{"from-text", "Msg(1)"},
+       {nullptr, "/dev/full"},
+       "devpath: cannot write standard output: No space left on device"},
+      {{"to-text", "7fff0400"},
+       {nullptr, "/dev/full"},
+       "devpath: cannot write standard output: No space left on device"},
+      {{"--help"}, {nullptr, "/dev/full"}, "devpath: cannot write standard output: No space left on device"},
+      {{"to-text", "-f", "-"}, {"/", nullptr}, "devpath: to-text: cannot read standard input: Is a directory"},
+  };
+  for (const auto &Case : Cases) {
+    const Outcome Result = Devpath(Case.Arguments, "", Case.Use);
+    EXPECT_EQ(Result.Status, 1) << Case.Err;
+    EXPECT_EQ(Result.Err, Case.Err + "\n");
   }
 }
 

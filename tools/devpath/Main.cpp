@@ -4,9 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,19 +72,27 @@ bool IsHelp(const std::string &Argument) { return Argument == "--help" || Argume
 // "-" alone is an argument (standard input, or a path text).
 bool IsOption(const std::string &Argument) { return Argument.size() > 1 && Argument[0] == '-'; }
 
+// Read through stdio: its error flag tells a failed read (a directory, a closed descriptor) from the end
+// of the file, where copying a stream only shows that nothing came.
 std::optional<std::string> ReadAll(const std::string &File, std::string &Error) {
-  std::ostringstream Contents;
-  if (File == "-") {
-    Contents << std::cin.rdbuf();
-    return Contents.str();
-  }
-  std::ifstream In(File, std::ios::binary);
-  if (!In) {
-    Error = "cannot read " + File + ": " + std::strerror(errno);
+  const bool Standard = File == "-";
+  const std::string Name = Standard ? "standard input" : File;
+  std::FILE *In = Standard ? stdin : std::fopen(File.c_str(), "rb");
+  if (In == nullptr) {
+    Error = "cannot read " + Name + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  Contents << In.rdbuf();
-  return Contents.str();
+  std::string Contents;
+  char Block[1 << 16];
+  for (size_t Got; (Got = std::fread(Block, 1, sizeof Block, In)) != 0;) Contents.append(Block, Got);
+  const bool ReadFailed = std::ferror(In) != 0;
+  const int Cause = errno;
+  if (!Standard) std::fclose(In);
+  if (ReadFailed) {
+    Error = "cannot read " + Name + ": " + std::strerror(Cause);
+    return std::nullopt;
+  }
+  return Contents;
 }
 
 int FromText(const std::vector<std::string> &Arguments) {
@@ -195,10 +201,7 @@ int ToText(const std::vector<std::string> &Arguments) {
   return Ok;
 }
 
-}  // namespace
-
-int main(int Count, char **Values) {
-  const std::vector<std::string> Arguments(Values + 1, Values + Count);
+int Run(const std::vector<std::string> &Arguments) {
   if (Arguments.empty()) return Usage("no command given", MainUsage);
   const std::string &Command = Arguments[0];
   const std::vector<std::string> Rest(Arguments.begin() + 1, Arguments.end());
@@ -209,4 +212,20 @@ int main(int Count, char **Values) {
   if (Command == "from-text") return FromText(Rest);
   if (Command == "to-text") return ToText(Rest);
   return Usage("unknown command " + Command, MainUsage);
+}
+
+}  // namespace
+
+int main(int Count, char **Values) {
+  const int Status = Run(std::vector<std::string>(Values + 1, Values + Count));
+  // Standard output is buffered: a write that fails (a full disk) shows only here, and must not pass as
+  // success.
+  errno = 0;
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "devpath: cannot write standard output" << (errno != 0 ? std::string(": ") + std::strerror(errno) : "")
+              << "\n";
+    return Status == Ok ? Failed : Status;
+  }
+  return Status;
 }
