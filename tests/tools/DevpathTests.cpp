@@ -93,6 +93,8 @@ const Case Cases[] = {
      "040408002d000000"
      "7fff0400\n",
      ""},
+    // "-o -" writes the raw bytes to standard output.
+    {{"from-text", "-o", "-", "Msg(11)"}, "", 0, std::string("\x03\x0b\x04\x00\x7f\xff\x04\x00", 8), ""},
     {{"to-text", "010506000a0b7fff0400"}, "", 0, "Path(1,5,0A0B)\n", ""},
     {{"to-text", "01 05 06 00\n0A0B", "7F", "ff0400"}, "", 0, "Path(1,5,0A0B)\n", ""},
     {{"to-text", "--display-only", "--no-shortcuts", "7fff0400"}, "", 0, "\n", ""},

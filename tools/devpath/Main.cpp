@@ -34,7 +34,7 @@ constexpr char FromTextUsage[] =
     "Reads TEXT, a whole device path (nodes separated by '/', instances by ','), and prints its bytes\n"
     "as lower-case hex on one line.\n"
     "\n"
-    "  -o FILE   write the raw bytes to FILE instead\n";
+    "  -o FILE   write the raw bytes to FILE instead ('-': standard output)\n";
 
 constexpr char ToTextUsage[] =
     "usage: devpath to-text [OPTIONS] HEX...\n"
@@ -131,6 +131,10 @@ int FromText(const std::vector<std::string> &Arguments) {
 
   if (!OutputFile) {
     std::cout << host::LowerHex(Binary) << "\n";
+    return Ok;
+  }
+  if (*OutputFile == "-") {
+    std::cout.write(reinterpret_cast<const char *>(Binary.data()), static_cast<std::streamsize>(Binary.size()));
     return Ok;
   }
   std::ofstream Out(*OutputFile, std::ios::binary | std::ios::trunc);
