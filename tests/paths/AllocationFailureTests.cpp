@@ -19,24 +19,37 @@ std::u16string LongText() {
   return Text + u"Msg(11)";
 }
 
-TEST_P(AllocationFailureTest, FromTextLeavesNothingAtAnyFailure) {
-  const std::u16string Text = LongText();
+// Fails the first, second, ... allocation of Convert until it succeeds; every failed run must report out of
+// resources, hand back no block (Output stays NULL) and leave the pool empty. Returns the failed runs.
+template <typename Convert>
+uint64_t FailEachAllocation(const DEVICE_PATH_TABLES &Tables, Convert Run) {
   uint64_t Failures = 0;
   for (uint64_t Nth = 1;; ++Nth) {
-    EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-    UINTN Size = 0;
+    void *Output = nullptr;
     host::FailAllocation(Nth);
-    const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
+    const DEVICE_PATH_RESULT Result = Run(Output);
     host::FailAllocation(0);
     if (!EFI_ERROR(Result.Status)) {
-      Tables.BootServices->FreePool(Path);
-      break;
+      Tables.BootServices->FreePool(Output);
+      return Failures;
     }
     ++Failures;
     EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES) << Nth;
-    EXPECT_EQ(Path, nullptr);
-    ASSERT_EQ(host::Pool().LiveBlocks, 0u) << "after failing allocation " << Nth;
+    EXPECT_EQ(Output, nullptr);
+    EXPECT_EQ(host::Pool().LiveBlocks, 0u) << "after failing allocation " << Nth;
+    if (host::Pool().LiveBlocks != 0) return Failures;
   }
+}
+
+TEST_P(AllocationFailureTest, FromTextLeavesNothingAtAnyFailure) {
+  const std::u16string Text = LongText();
+  const uint64_t Failures = FailEachAllocation(Tables, [&](void *&Output) {
+    EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+    UINTN Size = 0;
+    const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
+    Output = Path;
+    return Result;
+  });
   EXPECT_GT(Failures, 13u);
 }
 
@@ -48,22 +61,13 @@ TEST_P(AllocationFailureTest, ToTextLeavesNothingAtAnyFailure) {
         "CC00" +
         std::string(2 * 200, 'E') + (i % 4 == 3 ? "7F010400" : "");
   const std::vector<uint8_t> Path = FromHex(Hex + "7FFF0400");
-  uint64_t Failures = 0;
-  for (uint64_t Nth = 1;; ++Nth) {
+  const uint64_t Failures = FailEachAllocation(Tables, [&](void *&Output) {
     CHAR16 *Text = nullptr;
-    host::FailAllocation(Nth);
     const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
                                                        Path.size(), FALSE, TRUE, &Tables, &Text);
-    host::FailAllocation(0);
-    if (!EFI_ERROR(Result.Status)) {
-      Tables.BootServices->FreePool(Text);
-      break;
-    }
-    ++Failures;
-    EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES) << Nth;
-    EXPECT_EQ(Text, nullptr);
-    ASSERT_EQ(host::Pool().LiveBlocks, 0u) << "after failing allocation " << Nth;
-  }
+    Output = Text;
+    return Result;
+  });
   EXPECT_GT(Failures, 3u);
 }
 
