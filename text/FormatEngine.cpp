@@ -102,8 +102,17 @@ void Fill(Output &Out, UINTN Count, UINT16 Character) {
       Out.Position, Out.End, static_cast<INTN>(Count < Fits ? Count : Fits), Character, Out.Wide ? 2 : 1));
 }
 
-template <typename Char>
-UINTN LengthOf(const Char *Text, UINTN Limit) {
+// A wide text may sit at any address (a name inside a packed node), so it is read a byte pair at a time.
+struct WideUnits {
+  const UINT8 *Bytes;
+  UINT16 operator[](UINTN i) const { return bytes::ReadLe<UINT16>(Bytes + 2 * i); }
+};
+
+WideUnits Wide(const void *Text) { return {static_cast<const UINT8 *>(Text)}; }
+
+// Units: const UINT8 * for 8-bit text, WideUnits for wide text.
+template <typename Units>
+UINTN LengthOf(Units Text, UINTN Limit) {
   UINTN Count = 0;
   while (Count < Limit && Text[Count] != 0) ++Count;
   return Count;
@@ -111,8 +120,8 @@ UINTN LengthOf(const Char *Text, UINTN Limit) {
 
 // Emits Text up to its NUL or Limit characters and returns how many it emitted; while writing, no more
 // than fit, since nothing after them could be written either.
-template <typename Char>
-UINTN EmitText(Output &Out, const Char *Text, UINTN Limit) {
+template <typename Units>
+UINTN EmitText(Output &Out, Units Text, UINTN Limit) {
   if (Measuring(Out)) {
     const UINTN Count = LengthOf(Text, Limit);
     Tally(Out, Count);
@@ -164,13 +173,11 @@ Text Narrow(const CHAR8 *Data, UINTN Length) { return {Data, Length, false}; }
 
 UINTN TextLength(const Text &T, UINTN Limit) {
   if (T.Length != kUnbounded) return T.Length < Limit ? T.Length : Limit;
-  return T.Wide ? LengthOf(static_cast<const CHAR16 *>(T.Data), Limit)
-                : LengthOf(static_cast<const UINT8 *>(T.Data), Limit);
+  return T.Wide ? LengthOf(Wide(T.Data), Limit) : LengthOf(static_cast<const UINT8 *>(T.Data), Limit);
 }
 
 UINTN EmitAny(Output &Out, const Text &T, UINTN Limit) {
-  return T.Wide ? EmitText(Out, static_cast<const CHAR16 *>(T.Data), Limit)
-                : EmitText(Out, static_cast<const UINT8 *>(T.Data), Limit);
+  return T.Wide ? EmitText(Out, Wide(T.Data), Limit) : EmitText(Out, static_cast<const UINT8 *>(T.Data), Limit);
 }
 
 void EmitTextDirective(Output &Out, const Directive &D, const Text &T) {

@@ -41,6 +41,8 @@ const EFI_GUID kSetupGuid = {0xEC87D643, 0xEBA4, 0x4BB5, {0xA1, 0xE5, 0x3F, 0x3E
 const std::vector<uint8_t> kUnalignedGuid = FromHex("00 43D687EC A4EB B54B A1E53F3E36B20DA9");
 const EFI_TIME kTime = {2024, 1, 2, 3, 4, 5, 0, 0, 0, 0, 0};
 const CHAR16 kWideHello[] = u"h\u00E9llo";
+// The same text at an odd address, as a name sits inside a packed node.
+const std::vector<uint8_t> kUnalignedHello = FromHex("00 6800 E900 6C00 6C00 6F00 0000");
 
 const std::vector<Case> &Cases() {
   static const std::string Long(FORMAT_LIMIT + 1, 'a');
@@ -111,6 +113,8 @@ const std::vector<Case> &Cases() {
       {"%.0a|", With("ab"), u"|"},
       {"%s %S", With(kWideHello, u"x"), u"h\u00E9llo x"},
       {"%.2s", With(kWideHello), u"h\u00E9"},
+      {"%s|%-7S|%.2s", With(kUnalignedHello.data() + 1, kUnalignedHello.data() + 1, kUnalignedHello.data() + 1),
+       u"h\u00E9llo|h\u00E9llo  |h\u00E9"},
       {"%a|%s|%S",
        With(static_cast<const CHAR8 *>(nullptr), static_cast<const CHAR16 *>(nullptr),
             static_cast<const CHAR16 *>(nullptr)),
