@@ -1,5 +1,6 @@
 // The length rule of every node kind that has a writer, or will have one: the bytes its writer reads.
-// Writer rows take their rule from here (WriterRow below), so a kind's row cannot disagree with its layout.
+// NodeLengthTable's rows take their rule from here (LengthRow below), so a kind's row cannot disagree with
+// its layout.
 #ifndef PCIHOOK_DEVICEPATH_NODE_LENGTHS_H
 #define PCIHOOK_DEVICEPATH_NODE_LENGTHS_H
 
@@ -12,7 +13,7 @@ struct NodeLength {
   UINT8 SubType;
   UINT8 Rule;
   UINT16 Length;
-  // The writer's needs depend on the flags or on the node's content: its row must name a LengthCheck.
+  // The writer's needs depend on the flags or on the node's content: its length row must name a LengthCheck.
   bool NeedsCheck;
 };
 
@@ -76,18 +77,26 @@ inline constexpr NodeLength NodeLengths[] = {
 
 // Not a constant expression: reached only when a row names a kind missing here, or leaves out a check its
 // kind needs, which stops the build at that row.
-void WriterRowDisagreesWithNodeLengths();
+void LengthRowDisagreesWithNodeLengths();
 
-// A row of NodeWriterTable for a kind of NodeLengths, with its length rule.
-constexpr NODE_WRITER_ROW WriterRow(UINT8 Type, UINT8 SubType, NODE_WRITER Writer,
-                                    NODE_LENGTH_CHECK LengthCheck = nullptr) {
+// A row of NodeLengthTable for a kind of NodeLengths, with its length rule.
+constexpr NODE_LENGTH_ROW LengthRow(UINT8 Type, UINT8 SubType, NODE_LENGTH_CHECK LengthCheck = nullptr) {
   for (const NodeLength &Kind : NodeLengths) {
     if (Kind.Type != Type || Kind.SubType != SubType) continue;
-    if (Kind.NeedsCheck && LengthCheck == nullptr) WriterRowDisagreesWithNodeLengths();
-    return NODE_WRITER_ROW{Type, SubType, Writer, Kind.Length, Kind.Rule, LengthCheck};
+    if (Kind.NeedsCheck && LengthCheck == nullptr) LengthRowDisagreesWithNodeLengths();
+    return NODE_LENGTH_ROW{Type, SubType, Kind.Rule, Kind.Length, LengthCheck};
   }
-  WriterRowDisagreesWithNodeLengths();
-  return NODE_WRITER_ROW{};
+  LengthRowDisagreesWithNodeLengths();
+  return NODE_LENGTH_ROW{};
+}
+
+// Whether the two tables list the same kinds in the same order, both ended by their Type 0 row.
+template <UINTN WriterRows, UINTN LengthRows>
+constexpr bool SameKinds(const NODE_WRITER_ROW (&Writers)[WriterRows], const NODE_LENGTH_ROW (&Lengths)[LengthRows]) {
+  if (WriterRows != LengthRows) return false;
+  for (UINTN i = 0; i < WriterRows; ++i)
+    if (Writers[i].Type != Lengths[i].Type || Writers[i].SubType != Lengths[i].SubType) return false;
+  return Writers[WriterRows - 1].Writer == nullptr && Writers[WriterRows - 1].Type == 0;
 }
 
 }  // namespace devicepath

@@ -30,30 +30,38 @@ typedef struct {
 LAYOUT_SIZE(KEYWORD_READER_ROW, 16);
 LAYOUT_OFFSET(KEYWORD_READER_ROW, Reader, 8);
 
-/* How a row's Length bounds the nodes its writer may be given. */
-#define NODE_LENGTH_AT_LEAST 0 /* Length or more, and LengthCheck (if any) agrees */
-#define NODE_LENGTH_FIXED 1    /* exactly Length */
-
-/* NODE_WRITER_ROW: Type, SubType and Writer, then the length rule that says which nodes the writer can
-   render; any other node of the kind is written in the generic form. NodeWriterTable ends with a row of
-   Type 0, SubType 0 and a NULL Writer. */
+/* NODE_WRITER_ROW: NodeWriterTable ends with a row of Type 0, SubType 0 and a NULL Writer. */
 typedef struct {
   UINT8 Type;
   UINT8 SubType;
   NODE_WRITER Writer;
-  UINT16 Length;
-  UINT8 LengthRule;
-  NODE_LENGTH_CHECK LengthCheck; /* may be NULL */
 } NODE_WRITER_ROW;
-LAYOUT_SIZE(NODE_WRITER_ROW, 32);
+LAYOUT_SIZE(NODE_WRITER_ROW, 16);
 LAYOUT_OFFSET(NODE_WRITER_ROW, SubType, 1);
 LAYOUT_OFFSET(NODE_WRITER_ROW, Writer, 8);
-LAYOUT_OFFSET(NODE_WRITER_ROW, Length, 16);
-LAYOUT_OFFSET(NODE_WRITER_ROW, LengthRule, 18);
-LAYOUT_OFFSET(NODE_WRITER_ROW, LengthCheck, 24);
+
+/* How a length row's Length bounds the nodes a writer may be given. */
+#define NODE_LENGTH_AT_LEAST 0 /* Length or more, and LengthCheck (if any) agrees */
+#define NODE_LENGTH_FIXED 1    /* exactly Length */
+
+/* NODE_LENGTH_ROW: which nodes of a kind its writer can render; any other node of the kind is written in
+   the generic form. NodeLengthTable lists the kinds of NodeWriterTable in the same order and ends the same
+   way, with a row of Type 0 and SubType 0. */
+typedef struct {
+  UINT8 Type;
+  UINT8 SubType;
+  UINT8 LengthRule;
+  UINT16 Length;
+  NODE_LENGTH_CHECK LengthCheck; /* may be NULL */
+} NODE_LENGTH_ROW;
+LAYOUT_SIZE(NODE_LENGTH_ROW, 16);
+LAYOUT_OFFSET(NODE_LENGTH_ROW, LengthRule, 2);
+LAYOUT_OFFSET(NODE_LENGTH_ROW, Length, 4);
+LAYOUT_OFFSET(NODE_LENGTH_ROW, LengthCheck, 8);
 
 extern const KEYWORD_READER_ROW KeywordReaderTable[];
 extern const NODE_WRITER_ROW NodeWriterTable[];
+extern const NODE_LENGTH_ROW NodeLengthTable[];
 
 /* Most data bytes a generic node can hold: its Length is 16 bits and counts the 4 header bytes. */
 #define GENERIC_NODE_DATA_LIMIT 65531u

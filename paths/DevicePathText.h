@@ -13,6 +13,7 @@ PCIHOOK_EXTERN_C_BEGIN
 typedef struct {
   const KEYWORD_READER_ROW *Readers;
   const NODE_WRITER_ROW *Writers;
+  const NODE_LENGTH_ROW *Lengths; /* the length rules of the Writers' kinds */
   EFI_BOOT_SERVICES *BootServices;
 } DEVICE_PATH_TABLES;
 
@@ -42,8 +43,12 @@ const KEYWORD_READER_ROW *FindKeywordReader(const KEYWORD_READER_ROW *Readers, c
 /* The row of kind Type and SubType, or NULL. */
 const NODE_WRITER_ROW *FindNodeWriter(const NODE_WRITER_ROW *Writers, UINT8 Type, UINT8 SubType);
 
-/* Whether Node can be given to Row's writer with these flags: its Length passes the row's length rule. */
-BOOLEAN NodeFitsWriter(const NODE_WRITER_ROW *Row, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+/* The length row of kind Type and SubType, or NULL. */
+const NODE_LENGTH_ROW *FindNodeLength(const NODE_LENGTH_ROW *Lengths, UINT8 Type, UINT8 SubType);
+
+/* Whether Node can be given to its kind's writer with these flags: its Length passes the kind's length
+   rule. A NULL Rule (a kind with no length row) fits nothing. */
+BOOLEAN NodeFitsWriter(const NODE_LENGTH_ROW *Rule, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                        BOOLEAN AllowShortcuts);
 
 PCIHOOK_EXTERN_C_END

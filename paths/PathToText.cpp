@@ -86,7 +86,9 @@ enum class Written { Node, InstanceEnd, OutOfMemory };
 Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 Length, BOOLEAN DisplayOnly,
                   BOOLEAN AllowShortcuts, bool AfterNode) {
   const NODE_WRITER_ROW *Row = FindNodeWriter(Text.Tables.Writers, Node->Type, Node->SubType);
-  const bool UseWriter = Row != nullptr && NodeFitsWriter(Row, Node, DisplayOnly, AllowShortcuts);
+  const bool UseWriter =
+      Row != nullptr &&
+      NodeFitsWriter(FindNodeLength(Text.Tables.Lengths, Node->Type, Node->SubType), Node, DisplayOnly, AllowShortcuts);
   const bool InstanceEnd =
       UseWriter && Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_INSTANCE_DEVICE_PATH_SUBTYPE;
   if (!Text.Reserve(WriterSlack)) return Written::OutOfMemory;

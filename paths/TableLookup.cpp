@@ -23,12 +23,20 @@ const NODE_WRITER_ROW *FindNodeWriter(const NODE_WRITER_ROW *Writers, UINT8 Type
   return nullptr;
 }
 
-BOOLEAN NodeFitsWriter(const NODE_WRITER_ROW *Row, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+const NODE_LENGTH_ROW *FindNodeLength(const NODE_LENGTH_ROW *Lengths, UINT8 Type, UINT8 SubType) {
+  if (Lengths == nullptr) return nullptr;
+  for (const NODE_LENGTH_ROW *Row = Lengths; Row->Type != 0; ++Row)
+    if (Row->Type == Type && Row->SubType == SubType) return Row;
+  return nullptr;
+}
+
+BOOLEAN NodeFitsWriter(const NODE_LENGTH_ROW *Rule, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                        BOOLEAN AllowShortcuts) {
+  if (Rule == nullptr) return FALSE;
   const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
-  if (Row->LengthRule == NODE_LENGTH_FIXED) return Length == Row->Length;
-  if (Length < Row->Length) return FALSE;
-  return Row->LengthCheck == nullptr || Row->LengthCheck(Node, DisplayOnly, AllowShortcuts);
+  if (Rule->LengthRule == NODE_LENGTH_FIXED) return Length == Rule->Length;
+  if (Length < Rule->Length) return FALSE;
+  return Rule->LengthCheck == nullptr || Rule->LengthCheck(Node, DisplayOnly, AllowShortcuts);
 }
 
 }  // extern "C"

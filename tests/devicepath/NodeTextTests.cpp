@@ -45,7 +45,8 @@ TEST_P(WriterTest, AppendsTheTextOrDropsItWhenThePoolFails) {
   const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes.data());
   const NODE_WRITER_ROW *Row = FindNodeWriter(Tables.Writers, Node->Type, Node->SubType);
   ASSERT_NE(Row, nullptr);
-  ASSERT_TRUE(NodeFitsWriter(Row, Node, Case.DisplayOnly, Case.AllowShortcuts));
+  ASSERT_TRUE(NodeFitsWriter(FindNodeLength(Tables.Lengths, Node->Type, Node->SubType), Node, Case.DisplayOnly,
+                             Case.AllowShortcuts));
 
   TEXT_ACCUMULATOR Accumulator{};
   Row->Writer(&Accumulator, Node, Case.DisplayOnly, Case.AllowShortcuts);

@@ -146,16 +146,22 @@ TEST_P(TableTest, KeywordsStandOnceInTheirOrder) {
 TEST_P(TableTest, NodeKindsStandOnceInTheirOrderWithALengthRule) {
   std::vector<std::pair<int, int>> Kinds;
   const NODE_WRITER_ROW *Row = Tables.Writers;
-  for (; Row->Writer != nullptr; ++Row) {
+  const NODE_LENGTH_ROW *Rule = Tables.Lengths;
+  for (; Row->Writer != nullptr; ++Row, ++Rule) {
     Kinds.emplace_back(Row->Type, Row->SubType);
-    EXPECT_GE(Row->Length, 4) << Row->Type << "," << Row->SubType;
-    EXPECT_TRUE(Row->LengthRule == NODE_LENGTH_FIXED || Row->LengthRule == NODE_LENGTH_AT_LEAST);
+    // The length table lists the same kinds, row for row.
+    EXPECT_EQ(Rule->Type, Row->Type);
+    EXPECT_EQ(Rule->SubType, Row->SubType);
+    EXPECT_GE(Rule->Length, 4) << Row->Type << "," << Row->SubType;
+    EXPECT_TRUE(Rule->LengthRule == NODE_LENGTH_FIXED || Rule->LengthRule == NODE_LENGTH_AT_LEAST);
   }
   EXPECT_EQ(Row->Type, 0);
   EXPECT_EQ(Row->SubType, 0);
+  EXPECT_EQ(Rule->Type, 0);
+  EXPECT_EQ(Rule->SubType, 0);
   EXPECT_TRUE(InOrderWithin(Kinds, AllKinds)) << ::testing::PrintToString(Kinds);
   EXPECT_EQ(std::set(Kinds.begin(), Kinds.end()).size(), Kinds.size());
-  const NODE_WRITER_ROW *End = FindNodeWriter(Tables.Writers, 0x7F, 0x01);
+  const NODE_LENGTH_ROW *End = FindNodeLength(Tables.Lengths, 0x7F, 0x01);
   ASSERT_NE(End, nullptr);
   EXPECT_EQ(End->LengthRule, NODE_LENGTH_FIXED);
   EXPECT_EQ(End->Length, 4);
@@ -169,6 +175,7 @@ TEST_F(ImageTableTest, ImageRunsUseTheImagesOwnTablesAndRoutines) {
   const host::LoadedImage &Image = BootedImage();
   EXPECT_TRUE(host::InImage(Image, Tables.Readers));
   EXPECT_TRUE(host::InImage(Image, Tables.Writers));
+  EXPECT_TRUE(host::InImage(Image, Tables.Lengths));
   EXPECT_TRUE(host::InImage(Image, reinterpret_cast<const void *>(Tables.Readers[0].Reader)));
   EXPECT_TRUE(host::InImage(Image, reinterpret_cast<const void *>(Tables.Writers[0].Writer)));
 }

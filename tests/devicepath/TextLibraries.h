@@ -57,11 +57,12 @@ inline DEVICE_PATH_TABLES TablesOf(TextLibrary Library) {
     const host::LoadedImage &Image = BootedImage();
     return DEVICE_PATH_TABLES{static_cast<const KEYWORD_READER_ROW *>(host::FindExport(Image, "KeywordReaderTable")),
                               static_cast<const NODE_WRITER_ROW *>(host::FindExport(Image, "NodeWriterTable")),
+                              static_cast<const NODE_LENGTH_ROW *>(host::FindExport(Image, "NodeLengthTable")),
                               host::BootServices()};
   }
 #endif
   (void)Library;
-  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, host::BootServices()};
+  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
 }
 
 // A case's text for test names and messages; very long texts are cut.
@@ -80,6 +81,7 @@ class LibraryTest : public FirmwareTest, public ::testing::WithParamInterface<Te
     Tables = TablesOf(GetParam());
     ASSERT_NE(Tables.Readers, nullptr);
     ASSERT_NE(Tables.Writers, nullptr);
+    ASSERT_NE(Tables.Lengths, nullptr);
   }
   DEVICE_PATH_TABLES Tables{};
 };

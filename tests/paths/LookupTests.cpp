@@ -1,6 +1,8 @@
 // Keyword lookup takes whole words only, over a table of the keywords that are prefixes of others.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 
 #include "DevicePathText.h"
@@ -34,16 +36,18 @@ TEST(KeywordLookup, TakesOnlyTheWholeWord) {
 VOID EFIAPI NoText(TEXT_ACCUMULATOR *, const EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN, BOOLEAN) {}
 
 TEST(WriterLookup, MatchesTypeAndSubTypeBoth) {
-  const NODE_WRITER_ROW Writers[] = {
-      {1, 2, NoText, 4, NODE_LENGTH_AT_LEAST, nullptr},
-      {2, 1, NoText, 4, NODE_LENGTH_AT_LEAST, nullptr},
-      {0, 0, nullptr, 0, 0, nullptr},
-  };
-  EXPECT_EQ(FindNodeWriter(Writers, 1, 2), &Writers[0]);
-  EXPECT_EQ(FindNodeWriter(Writers, 2, 1), &Writers[1]);
-  EXPECT_EQ(FindNodeWriter(Writers, 1, 1), nullptr);
-  EXPECT_EQ(FindNodeWriter(Writers, 2, 2), nullptr);
-  EXPECT_EQ(FindNodeWriter(Writers, 0, 0), nullptr);
+  const NODE_WRITER_ROW Writers[] = {{1, 2, NoText}, {2, 1, NoText}, {0, 0, nullptr}};
+  const NODE_LENGTH_ROW Lengths[] = {
+      {1, 2, NODE_LENGTH_AT_LEAST, 4, nullptr}, {2, 1, NODE_LENGTH_AT_LEAST, 4, nullptr}, {0, 0, 0, 0, nullptr}};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(FindNodeWriter(Writers, Writers[i].Type, Writers[i].SubType), &Writers[i]);
+    EXPECT_EQ(FindNodeLength(Lengths, Lengths[i].Type, Lengths[i].SubType), &Lengths[i]);
+  }
+  for (const auto &[Type, SubType] : {std::pair{1, 1}, {2, 2}, {0, 0}}) {
+    EXPECT_EQ(FindNodeWriter(Writers, Type, SubType), nullptr);
+    EXPECT_EQ(FindNodeLength(Lengths, Type, SubType), nullptr);
+  }
+  EXPECT_EQ(FindNodeLength(nullptr, 1, 2), nullptr);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FromTextErrorTest,
                          LibraryAndIndex<FromTextError>);
 
 TEST(FromTextArguments, MissingArgumentsAreRefused) {
-  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, host::BootServices()};
+  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
   UINTN Size = 0;
   EXPECT_EQ(DevicePathFromText(nullptr, &Tables, &Path, &Size).Status, EFI_INVALID_PARAMETER);

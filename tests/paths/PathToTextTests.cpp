@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToTextErrorTest,
                          LibraryAndIndex<ToTextError>);
 
 TEST(ToTextArguments, MissingArgumentsAreRefused) {
-  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, host::BootServices()};
+  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
   const uint8_t End[] = {0x7F, 0xFF, 4, 0};
   const auto *Path = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(End);
   CHAR16 *Text = nullptr;

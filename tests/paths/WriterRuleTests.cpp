@@ -29,11 +29,16 @@ BOOLEAN EFIAPI EightWithShortcuts(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN,
 }
 
 const NODE_WRITER_ROW TestWriters[] = {
-    {1, 0x05, Fixed, 8, NODE_LENGTH_FIXED, nullptr},
-    {3, 0x0A, Fixed, 6, NODE_LENGTH_AT_LEAST, EightWithShortcuts},
-    {4, 0x04, DataAsText, 4, NODE_LENGTH_AT_LEAST, nullptr},
-    {3, 0x01, Nothing, 4, NODE_LENGTH_AT_LEAST, nullptr},
-    {0, 0, nullptr, 0, 0, nullptr},
+    {1, 0x05, Fixed}, {3, 0x0A, Fixed}, {4, 0x04, DataAsText}, {3, 0x01, Nothing}, {3, 0x02, Fixed}, {0, 0, nullptr},
+};
+
+// The same kinds but the last: a writer whose kind has no length row is never called.
+const NODE_LENGTH_ROW TestLengths[] = {
+    {1, 0x05, NODE_LENGTH_FIXED, 8, nullptr},
+    {3, 0x0A, NODE_LENGTH_AT_LEAST, 6, EightWithShortcuts},
+    {4, 0x04, NODE_LENGTH_AT_LEAST, 4, nullptr},
+    {3, 0x01, NODE_LENGTH_AT_LEAST, 4, nullptr},
+    {0, 0, 0, 0, nullptr},
 };
 
 struct RuleCase {
@@ -116,12 +121,13 @@ const RuleCase RuleCases[] = {
      "2900",
      false, u"Msg(1)"},
     {"03010400", false, u"Path(3,1)"},
+    {"03020400", false, u"Path(3,2)"},
 };
 
 class WriterRuleTest : public FirmwareTest, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(WriterRuleTest, PicksTheWriterOnlyForNodesItCanRender) {
-  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, TestWriters, host::BootServices()};
+  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, TestWriters, TestLengths, host::BootServices()};
   const std::vector<uint8_t> Path = FromHex(GetParam().Node + "7FFF0400");
   CHAR16 *Text = nullptr;
   const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),

@@ -54,7 +54,7 @@ DEVICE_PATH_TABLES BindLibrary() {
   DriverSystemTable = host::SystemTable();
   DriverBootServices = host::BootServices();
   DriverRuntimeServices = host::RuntimeServices();
-  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, host::BootServices()};
+  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
 }
 
 int Fail(const std::string &Command, const std::string &Message) {
