@@ -1,9 +1,11 @@
 #include "NodeTextCases.h"
 
+#include <initializer_list>
+
 #include "HexText.h"
 
-const std::vector<ReaderCase> &ReaderCases() {
-  static const std::vector<ReaderCase> Cases = {
+std::vector<ReaderCase> GenericReaderCases() {
+  return {
       // Generic forms: Type from the keyword (or the first parameter of "Path"), SubType, then data bytes.
       {u"HardwarePath", u"5,0A0B", "010506000A0B"},
       {u"Path", u"4,0x11,ff", "04110500FF"},
@@ -26,15 +28,52 @@ const std::vector<ReaderCase> &ReaderCases() {
       // A SubType that is not a number reads as 0.
       {u"BbsPath", u"boot,01", "0500050001"},
   };
-  return Cases;
 }
 
-const std::vector<WriterCase> &WriterCases() {
-  static const std::vector<WriterCase> Cases = {
+std::vector<WriterCase> GenericWriterCases() {
+  return {
       // The end of an instance separates instances, whatever the flags.
       {"7F010400", false, false, u","},
       {"7F010400", true, true, u","},
   };
+}
+
+template <typename Case>
+std::vector<Case> Joined(std::initializer_list<std::vector<Case>> Families) {
+  std::vector<Case> All;
+  for (const std::vector<Case> &Family : Families) All.insert(All.end(), Family.begin(), Family.end());
+  return All;
+}
+
+const std::vector<ReaderCase> &ReaderCases() {
+  static const std::vector<ReaderCase> Cases = Joined({
+      GenericReaderCases(),
+      HardwareReaderCases(),
+      AcpiReaderCases(),
+      BbsReaderCases(),
+      StorageReaderCases(),
+      UsbReaderCases(),
+      VendorReaderCases(),
+      NetworkReaderCases(),
+      WirelessReaderCases(),
+      MediaReaderCases(),
+  });
+  return Cases;
+}
+
+const std::vector<WriterCase> &WriterCases() {
+  static const std::vector<WriterCase> Cases = Joined({
+      GenericWriterCases(),
+      HardwareWriterCases(),
+      AcpiWriterCases(),
+      BbsWriterCases(),
+      StorageWriterCases(),
+      UsbWriterCases(),
+      VendorWriterCases(),
+      NetworkWriterCases(),
+      WirelessWriterCases(),
+      MediaWriterCases(),
+  });
   return Cases;
 }
 

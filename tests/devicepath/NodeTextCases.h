@@ -1,5 +1,6 @@
 // Case tables of the node readers and writers, shared by the host and image runs and by the round trips.
-// Each node family adds its rows to ReaderCases() and WriterCases().
+// Each node family keeps its rows in its own file (FamilyNodeCases.cpp); ReaderCases() and WriterCases()
+// are all of them.
 #ifndef PCIHOOK_TESTS_NODE_TEXT_CASES_H
 #define PCIHOOK_TESTS_NODE_TEXT_CASES_H
 
@@ -26,6 +27,28 @@ struct WriterCase {
 
 const std::vector<ReaderCase> &ReaderCases();
 const std::vector<WriterCase> &WriterCases();
+
+// One pair a node family.
+std::vector<ReaderCase> GenericReaderCases();
+std::vector<WriterCase> GenericWriterCases();
+std::vector<ReaderCase> HardwareReaderCases();
+std::vector<WriterCase> HardwareWriterCases();
+std::vector<ReaderCase> AcpiReaderCases();
+std::vector<WriterCase> AcpiWriterCases();
+std::vector<ReaderCase> BbsReaderCases();
+std::vector<WriterCase> BbsWriterCases();
+std::vector<ReaderCase> StorageReaderCases();
+std::vector<WriterCase> StorageWriterCases();
+std::vector<ReaderCase> UsbReaderCases();
+std::vector<WriterCase> UsbWriterCases();
+std::vector<ReaderCase> VendorReaderCases();
+std::vector<WriterCase> VendorWriterCases();
+std::vector<ReaderCase> NetworkReaderCases();
+std::vector<WriterCase> NetworkWriterCases();
+std::vector<ReaderCase> WirelessReaderCases();
+std::vector<WriterCase> WirelessWriterCases();
+std::vector<ReaderCase> MediaReaderCases();
+std::vector<WriterCase> MediaWriterCases();
 
 void PrintTo(const ReaderCase &Case, std::ostream *Out);
 void PrintTo(const WriterCase &Case, std::ostream *Out);
