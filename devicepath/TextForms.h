@@ -23,6 +23,13 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsPathFromText(CHAR16 *ParameterText);
 // Messaging storage and bus nodes (StorageNodes.cpp), and the SAS topology group they share with the SAS
 // vendor node (SasTopology.cpp).
 
+// The SAS topology group: its four parameter texts (SASSATA, Location, Connect, DriveBay; the caller splits
+// them, so a form's later parameters stay where they are) to the 16-bit DeviceTopology word, and the word
+// back to the group's four texts joined by commas, with no comma before or after them.
+UINT16 SasTopologyFromText(const CHAR16 *SasSata, const CHAR16 *Location, const CHAR16 *Connect,
+                           const CHAR16 *DriveBay);
+VOID SasTopologyToText(TEXT_ACCUMULATOR *Accumulator, UINT16 DeviceTopology);
+
 // Messaging USB nodes (UsbNodes.cpp).
 
 // Vendor-defined nodes and UART (VendorNodes.cpp, UartNodes.cpp).
