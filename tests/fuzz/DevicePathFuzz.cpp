@@ -17,12 +17,12 @@ namespace {
 
 enum : uint8_t { TextInput = 1, DisplayOnly = 2, AllowShortcuts = 4, FixLengths = 8 };
 
-DEVICE_PATH_TABLES HostTables() { return {KeywordReaderTable, NodeWriterTable, host::BootServices()}; }
+DEVICE_PATH_TABLES HostTables() { return {KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()}; }
 
 // The host tables with no writer but the instance separator's: every other node takes the generic form.
 DEVICE_PATH_TABLES GenericTables() {
-  static NODE_WRITER_ROW Writers[2] = {*FindNodeWriter(NodeWriterTable, 0x7F, 0x01), {0, 0, nullptr, 0, 0, nullptr}};
-  return {KeywordReaderTable, Writers, host::BootServices()};
+  static NODE_WRITER_ROW Writers[2] = {*FindNodeWriter(NodeWriterTable, 0x7F, 0x01), {0, 0, nullptr}};
+  return {KeywordReaderTable, Writers, NodeLengthTable, host::BootServices()};
 }
 
 std::vector<uint8_t> FromText(const DEVICE_PATH_TABLES &Tables, const CHAR16 *Text, bool *Converted) {
