@@ -1,6 +1,7 @@
 // The print engine over one table of cases, each run in all four combinations of 8-bit and wide format
-// and output. Every case also checks that measuring gives the length a large buffer receives, and that
-// nothing past the written NUL (nothing at all for a rejected call) changes.
+// and output, against the host build and against the engine inside PciDeviceHook.efi. Every case also
+// checks that measuring gives the length a large buffer receives, and that nothing past the written NUL
+// (nothing at all for a rejected call) changes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,16 +12,59 @@
 #include "FirmwareTables.h"
 #include "Format.h"
 #include "HexText.h"
+#ifdef PCIHOOK_IMAGE_PATH
+#include "ImageLoader.h"
+#endif
 
 namespace {
 
-// Calls FormatToBuffer with the case's own arguments, typed as a caller would pass them.
-using Call = std::function<UINTN(VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Format)>;
+// The engine under test. The image's variadic entry points take the Microsoft x64 argument list, as
+// firmware code calls them, and its LLP64 build is where "%x" against "%lx" differs from the host's.
+using ImageFormatToBuffer = UINTN(EFIAPI *)(VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Format, ...);
+using ImageFormatWide = UINTN(EFIAPI *)(CHAR16 *Buffer, UINTN BufferSizeInBytes, const CHAR16 *Format, ...);
+
+struct Engine {
+  const char *Name;
+  ImageFormatToBuffer ToBuffer;  // both NULL: the host build's own
+  ImageFormatWide Wide;
+};
+
+void PrintTo(const Engine &E, std::ostream *Out) { *Out << E.Name; }
+
+template <typename... T>
+UINTN FormatWith(const Engine &E, VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Format, T... Values) {
+  if (E.ToBuffer != nullptr) return E.ToBuffer(Buffer, BufferSize, Options, Format, Values...);
+  return FormatToBuffer(Buffer, BufferSize, Options, Format, Values...);
+}
+
+template <typename... T>
+UINTN FormatWideWith(const Engine &E, CHAR16 *Buffer, UINTN BufferSizeInBytes, const CHAR16 *Format, T... Values) {
+  if (E.Wide != nullptr) return E.Wide(Buffer, BufferSizeInBytes, Format, Values...);
+  return FormatWide(Buffer, BufferSizeInBytes, Format, Values...);
+}
+
+std::vector<Engine> Engines() {
+  std::vector<Engine> All = {{"Host", nullptr, nullptr}};
+#ifdef PCIHOOK_IMAGE_PATH
+  // Loaded once and kept for the process: the engine needs no firmware services.
+  static host::LoadedImage Image;
+  if (Image.Entry == nullptr) {
+    const host::ImageError Error = host::LoadImageFile(PCIHOOK_IMAGE_PATH, Image);
+    if (Error) ADD_FAILURE() << host::Describe(Error);
+  }
+  All.push_back({"Image", reinterpret_cast<ImageFormatToBuffer>(host::FindExport(Image, "FormatToBuffer")),
+                 reinterpret_cast<ImageFormatWide>(host::FindExport(Image, "FormatWide"))});
+#endif
+  return All;
+}
+
+// Calls the engine with the case's own arguments, typed as a caller would pass them.
+using Call = std::function<UINTN(const Engine &E, VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Format)>;
 
 template <typename... T>
 Call With(T... Values) {
-  return [=](VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Format) {
-    return FormatToBuffer(Buffer, BufferSize, Options, Format, Values...);
+  return [=](const Engine &E, VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Format) {
+    return FormatWith(E, Buffer, BufferSize, Options, Format, Values...);
   };
 }
 
@@ -187,7 +231,7 @@ struct Outcome {
   bool RestUntouched;   // every byte after the NUL (after nothing, for a rejected call) is still poison
 };
 
-Outcome Format(const Case &C, const Mode &M, UINTN BufferSize, UINTN ExtraOptions) {
+Outcome Format(const Engine &E, const Case &C, const Mode &M, UINTN BufferSize, UINTN ExtraOptions) {
   const std::u16string WideFormat = Utf16(C.Format);
   const VOID *Format = M.WideFormat ? static_cast<const VOID *>(WideFormat.c_str()) : C.Format.c_str();
   const UINTN Options =
@@ -195,7 +239,7 @@ Outcome Format(const Case &C, const Mode &M, UINTN BufferSize, UINTN ExtraOption
   const size_t Unit = M.WideOutput ? 2 : 1;
   std::vector<uint8_t> Buffer((BufferSize + 8) * Unit, kPoison);
   Outcome Out{};
-  Out.Result = C.Arguments(Buffer.data(), BufferSize, Options, Format);
+  Out.Result = C.Arguments(E, Buffer.data(), BufferSize, Options, Format);
   const bool Measured = (Options & FMT_MEASURE_ONLY) != 0;
   const size_t Written = Measured || C.Rejected ? 0 : Out.Result;
   auto CharAt = [&](size_t i) -> char16_t {
@@ -218,11 +262,22 @@ std::u16string AsOutput(const std::u16string &Text, bool WideOutput) {
   return LowBytes;
 }
 
-TEST(FormatEngine, EveryCaseInEveryMode) {
+class FormatEngine : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    if (GetParam().Name == std::string("Image")) {
+      ASSERT_NE(GetParam().ToBuffer, nullptr);
+      ASSERT_NE(GetParam().Wide, nullptr);
+    }
+  }
+  const Engine &E = GetParam();
+};
+
+TEST_P(FormatEngine, EveryCaseInEveryMode) {
   for (const Case &C : Cases()) {
     for (const Mode &M : kModes) {
       SCOPED_TRACE(Describe(C, M, C.BufferSize));
-      const Outcome Written = Format(C, M, C.BufferSize, 0);
+      const Outcome Written = Format(E, C, M, C.BufferSize, 0);
       EXPECT_TRUE(Written.RestUntouched);
       if (C.Rejected) {
         EXPECT_EQ(Written.Result, 0u);
@@ -234,11 +289,11 @@ TEST(FormatEngine, EveryCaseInEveryMode) {
 
       // Measuring counts what a buffer large enough for the whole text receives, and writes nothing. (No
       // buffer holds a text of FORMAT_LIMIT characters or more.)
-      const Outcome Measured = Format(C, M, C.BufferSize, FMT_MEASURE_ONLY);
+      const Outcome Measured = Format(E, C, M, C.BufferSize, FMT_MEASURE_ONLY);
       EXPECT_TRUE(Measured.RestUntouched);
       if (Measured.Result >= FORMAT_LIMIT) continue;
       const UINTN Large = Measured.Result < kLargeBuffer ? kLargeBuffer : Measured.Result + 1;
-      const Outcome Whole = Format(C, M, Large, 0);
+      const Outcome Whole = Format(E, C, M, Large, 0);
       EXPECT_EQ(Measured.Result, Whole.Result);
       EXPECT_TRUE(Whole.Terminated && Whole.RestUntouched);
       EXPECT_EQ(Utf8(Whole.Text.substr(0, Written.Text.size())), Utf8(Written.Text)) << "truncation keeps a prefix";
@@ -246,7 +301,7 @@ TEST(FormatEngine, EveryCaseInEveryMode) {
   }
 }
 
-TEST(FormatEngine, EveryStatusText) {
+TEST_P(FormatEngine, EveryStatusText) {
   const std::vector<std::pair<EFI_STATUS, std::string>> Statuses = {
       {0, "Success"},
       {1, "Warning Unknown Glyph"},
@@ -295,41 +350,45 @@ TEST(FormatEngine, EveryStatusText) {
   for (const auto &[Status, Expected] : Statuses) {
     char Text[64];
     memset(Text, kPoison, sizeof Text);
-    EXPECT_EQ(FormatToBuffer(Text, sizeof Text, 0, "%r", Status), Expected.size()) << Expected;
+    EXPECT_EQ(FormatWith(E, Text, sizeof Text, 0, "%r", Status), Expected.size()) << Expected;
     EXPECT_EQ(std::string(Text), Expected);
   }
 }
 
-TEST(FormatEngine, RejectsANullBufferOrFormat) {
-  EXPECT_EQ(FormatToBuffer(nullptr, 10, 0, "abc"), 0u);
+TEST_P(FormatEngine, RejectsANullBufferOrFormat) {
+  const VOID *NoFormat = nullptr;
+  EXPECT_EQ(FormatWith(E, nullptr, 10, 0, "abc"), 0u);
   char Text[4] = {'x', 'x', 'x', 'x'};
-  EXPECT_EQ(FormatToBuffer(Text, sizeof Text, 0, nullptr), 0u);
-  EXPECT_EQ(FormatToBuffer(Text, sizeof Text, FMT_MEASURE_ONLY, nullptr), 0u);
+  EXPECT_EQ(FormatWith(E, Text, sizeof Text, 0, NoFormat), 0u);
+  EXPECT_EQ(FormatWith(E, Text, sizeof Text, FMT_MEASURE_ONLY, NoFormat), 0u);
   EXPECT_EQ(std::string(Text, 4), "xxxx");
   // Measuring ignores the buffer, whatever its size.
-  EXPECT_EQ(FormatToBuffer(nullptr, 0, FMT_MEASURE_ONLY, "abc"), 3u);
-  EXPECT_EQ(FormatToBuffer(nullptr, 10, FMT_MEASURE_ONLY, "abc"), 3u);
+  EXPECT_EQ(FormatWith(E, nullptr, 0, FMT_MEASURE_ONLY, "abc"), 3u);
+  EXPECT_EQ(FormatWith(E, nullptr, 10, FMT_MEASURE_ONLY, "abc"), 3u);
 }
 
-TEST(FormatEngine, MeasuringAHugeWidthSaturates) {
-  EXPECT_EQ(FormatToBuffer(nullptr, 0, FMT_MEASURE_ONLY, "%*d%*d", ~UINT64{0}, 1, ~UINT64{0}, 1), ~UINT64{0});
+TEST_P(FormatEngine, MeasuringAHugeWidthSaturates) {
+  EXPECT_EQ(FormatWith(E, nullptr, 0, FMT_MEASURE_ONLY, "%*d%*d", ~UINT64{0}, 1, ~UINT64{0}, 1), ~UINT64{0});
   char Text[8];
-  EXPECT_EQ(FormatToBuffer(Text, sizeof Text, 0, "%*d", ~UINT64{0} >> 1, 1), 7u);
+  EXPECT_EQ(FormatWith(E, Text, sizeof Text, 0, "%*d", ~UINT64{0} >> 1, 1), 7u);
   EXPECT_EQ(std::string(Text), "       ");
 }
 
-TEST(FormatEngine, FormatWideCountsBytes) {
+TEST_P(FormatEngine, FormatWideCountsBytes) {
   CHAR16 Text[8];
   memset(Text, kPoison, sizeof Text);
   // 9 bytes hold three characters and the NUL; the odd byte is never touched.
-  EXPECT_EQ(FormatWide(Text, 9, u"Pci(0x%x)", 2), 3u);
+  EXPECT_EQ(FormatWideWith(E, Text, 9, u"Pci(0x%x)", 2), 3u);
   EXPECT_EQ(Utf8(Text), "Pci");
   EXPECT_EQ(reinterpret_cast<uint8_t *>(Text)[8], kPoison);
-  EXPECT_EQ(FormatWide(Text, sizeof Text, u"%d,%d", 1, 22), 4u);
+  EXPECT_EQ(FormatWideWith(E, Text, sizeof Text, u"%d,%d", 1, 22), 4u);
   EXPECT_EQ(Utf8(Text), "1,22");
 }
 
-TEST(FormatEngine, BoundedAsciiLength) {
+INSTANTIATE_TEST_SUITE_P(Engines, FormatEngine, ::testing::ValuesIn(Engines()),
+                         [](const ::testing::TestParamInfo<Engine> &Info) { return std::string(Info.param.Name); });
+
+TEST(FormatHelpers, BoundedAsciiLength) {
   EXPECT_EQ(BoundedAsciiLength(nullptr), 0u);
   EXPECT_EQ(BoundedAsciiLength(""), 0u);
   EXPECT_EQ(BoundedAsciiLength("abc"), 3u);
@@ -340,7 +399,7 @@ TEST(FormatEngine, BoundedAsciiLength) {
   EXPECT_EQ(BoundedAsciiLength(Unterminated.data()), FORMAT_LIMIT + 1);
 }
 
-TEST(FormatEngine, FillCharactersStopsAtTheEnd) {
+TEST(FormatHelpers, FillCharactersStopsAtTheEnd) {
   struct Row {
     INTN Count;
     UINTN Increment;
