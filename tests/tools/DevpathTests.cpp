@@ -133,7 +133,7 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: to-text: cannot read /nonexistent/path: No such file or directory"},
+     "devpath: to-text: cannot open /nonexistent/path: No such file or directory"},
     // A directory opens but does not read: that is a read error, not an empty path.
     {{"to-text", "-f", "/"}, "", 1, "", "devpath: to-text: cannot read /: Is a directory"},
     // Usage errors.
