@@ -39,6 +39,33 @@ VOID SasTopologyToText(TEXT_ACCUMULATOR *Accumulator, UINT16 DeviceTopology);
 // Messaging wireless nodes (WirelessNodes.cpp).
 
 // Media nodes (MediaNodes.cpp).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI HdFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI CdromFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI MediaFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI FvFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI FvFileFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI OffsetFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI RamDiskFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VirtualDiskFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VirtualCdFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PersistentVirtualDiskFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PersistentVirtualCdFromText(CHAR16 *ParameterText);
+VOID EFIAPI HdToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                     BOOLEAN AllowShortcuts);
+VOID EFIAPI CdromToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                        BOOLEAN AllowShortcuts);
+VOID EFIAPI MediaToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                        BOOLEAN AllowShortcuts);
+VOID EFIAPI FilePathToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                           BOOLEAN AllowShortcuts);
+VOID EFIAPI FvToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                     BOOLEAN AllowShortcuts);
+VOID EFIAPI FvFileToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
+VOID EFIAPI OffsetToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
+VOID EFIAPI RamDiskToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                          BOOLEAN AllowShortcuts);
 
 // End nodes (EndNodes.cpp).
 VOID EFIAPI EndInstanceToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
