@@ -9,3 +9,4 @@
 #include "PciDeviceHook.h"
 #include "TextAccumulator.h"
 #include "TextScan.h"
+#include "UsbNodes.h"
