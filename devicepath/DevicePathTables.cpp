@@ -13,12 +13,12 @@ extern "C" {
 constexpr KEYWORD_READER_ROW KeywordReaderTable[] = {
     {u"Path", PathFromText},
     {u"HardwarePath", HardwarePathFromText},
-    // {u"Pci", PciFromText},
-    // {u"PcCard", PcCardFromText},
-    // {u"MemoryMapped", MemoryMappedFromText},
+    {u"Pci", PciFromText},
+    {u"PcCard", PcCardFromText},
+    {u"MemoryMapped", MemoryMappedFromText},
     // {u"VenHw", VenHwFromText},
-    // {u"Ctrl", CtrlFromText},
-    // {u"BMC", BmcFromText},
+    {u"Ctrl", CtrlFromText},
+    {u"BMC", BmcFromText},
     {u"AcpiPath", AcpiPathFromText},
     // {u"Acpi", AcpiFromText},
     // {u"PciRoot", PciRootFromText},
@@ -101,12 +101,12 @@ constexpr KEYWORD_READER_ROW KeywordReaderTable[] = {
 };
 
 constexpr NODE_WRITER_ROW NodeWriterTable[] = {
-    // {HARDWARE_DEVICE_PATH, 0x01, PciToText},
-    // {HARDWARE_DEVICE_PATH, 0x02, PcCardToText},
-    // {HARDWARE_DEVICE_PATH, 0x03, MemoryMappedToText},
+    {HARDWARE_DEVICE_PATH, 0x01, PciToText},
+    {HARDWARE_DEVICE_PATH, 0x02, PcCardToText},
+    {HARDWARE_DEVICE_PATH, 0x03, MemoryMappedToText},
     // {HARDWARE_DEVICE_PATH, 0x04, VendorToText},
-    // {HARDWARE_DEVICE_PATH, 0x05, CtrlToText},
-    // {HARDWARE_DEVICE_PATH, 0x06, BmcToText},
+    {HARDWARE_DEVICE_PATH, 0x05, CtrlToText},
+    {HARDWARE_DEVICE_PATH, 0x06, BmcToText},
     // {ACPI_DEVICE_PATH, 0x01, AcpiToText},
     // {ACPI_DEVICE_PATH, 0x02, AcpiExToText},
     // {ACPI_DEVICE_PATH, 0x03, AcpiAdrToText},
@@ -156,12 +156,12 @@ constexpr NODE_WRITER_ROW NodeWriterTable[] = {
 // Row for row the kinds of NodeWriterTable; a kind whose writer needs more than a Length rule names its
 // check here.
 constexpr NODE_LENGTH_ROW NodeLengthTable[] = {
-    // LengthRow(HARDWARE_DEVICE_PATH, 0x01),
-    // LengthRow(HARDWARE_DEVICE_PATH, 0x02),
-    // LengthRow(HARDWARE_DEVICE_PATH, 0x03),
+    LengthRow(HARDWARE_DEVICE_PATH, 0x01),
+    LengthRow(HARDWARE_DEVICE_PATH, 0x02),
+    LengthRow(HARDWARE_DEVICE_PATH, 0x03),
     // LengthRow(HARDWARE_DEVICE_PATH, 0x04, VendorLengthCheck),
-    // LengthRow(HARDWARE_DEVICE_PATH, 0x05),
-    // LengthRow(HARDWARE_DEVICE_PATH, 0x06),
+    LengthRow(HARDWARE_DEVICE_PATH, 0x05),
+    LengthRow(HARDWARE_DEVICE_PATH, 0x06),
     // LengthRow(ACPI_DEVICE_PATH, 0x01),
     // LengthRow(ACPI_DEVICE_PATH, 0x02, AcpiExLengthCheck),
     // LengthRow(ACPI_DEVICE_PATH, 0x03),
@@ -203,7 +203,7 @@ constexpr NODE_LENGTH_ROW NodeLengthTable[] = {
     // LengthRow(MEDIA_DEVICE_PATH, 0x06),
     // LengthRow(MEDIA_DEVICE_PATH, 0x08),
     // LengthRow(MEDIA_DEVICE_PATH, 0x09),
-    // LengthRow(BBS_DEVICE_PATH, 0x01),
+    // LengthRow(BBS_DEVICE_PATH, 0x01, BbsLengthCheck),
     LengthRow(END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE),
     {0, 0, 0, 0, nullptr},
 };
