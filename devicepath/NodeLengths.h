@@ -31,7 +31,7 @@ inline constexpr NodeLength NodeLengths[] = {
     {HARDWARE_DEVICE_PATH, 0x05, Fixed, 8, false},      // controller
     {HARDWARE_DEVICE_PATH, 0x06, Fixed, 13, false},     // BMC
     {ACPI_DEVICE_PATH, 0x01, Fixed, 12, false},         // ACPI
-    {ACPI_DEVICE_PATH, 0x02, AtLeast, 19, false},       // extended ACPI: three strings with their NULs
+    {ACPI_DEVICE_PATH, 0x02, AtLeast, 19, true},        // extended ACPI: three strings, each with its NUL inside
     {ACPI_DEVICE_PATH, 0x03, AtLeast, 8, false},        // ACPI ADR: one address or more
     {MESSAGING_DEVICE_PATH, 0x01, Fixed, 8, false},     // ATAPI
     {MESSAGING_DEVICE_PATH, 0x02, Fixed, 8, false},     // SCSI
