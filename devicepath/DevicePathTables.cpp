@@ -95,7 +95,7 @@ constexpr KEYWORD_READER_ROW KeywordReaderTable[] = {
     // {u"PersistentVirtualDisk", PersistentVirtualDiskFromText},
     // {u"PersistentVirtualCD", PersistentVirtualCdFromText},
     {u"BbsPath", BbsPathFromText},
-    // {u"BBS", BbsFromText},
+    {u"BBS", BbsFromText},
     // {u"Sata", SataFromText},
     {nullptr, nullptr},
 };
@@ -148,7 +148,7 @@ constexpr NODE_WRITER_ROW NodeWriterTable[] = {
     // {MEDIA_DEVICE_PATH, 0x06, FvFileToText},
     // {MEDIA_DEVICE_PATH, 0x08, OffsetToText},
     // {MEDIA_DEVICE_PATH, 0x09, RamDiskToText},
-    // {BBS_DEVICE_PATH, 0x01, BbsToText},
+    {BBS_DEVICE_PATH, 0x01, BbsToText},
     {END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE, EndInstanceToText},
     {0, 0, nullptr},
 };
@@ -203,7 +203,7 @@ constexpr NODE_LENGTH_ROW NodeLengthTable[] = {
     // LengthRow(MEDIA_DEVICE_PATH, 0x06),
     // LengthRow(MEDIA_DEVICE_PATH, 0x08),
     // LengthRow(MEDIA_DEVICE_PATH, 0x09),
-    // LengthRow(BBS_DEVICE_PATH, 0x01, BbsLengthCheck),
+    LengthRow(BBS_DEVICE_PATH, 0x01, BbsLengthCheck),
     LengthRow(END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE),
     {0, 0, 0, 0, nullptr},
 };

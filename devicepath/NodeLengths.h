@@ -71,7 +71,7 @@ inline constexpr NodeLength NodeLengths[] = {
     {MEDIA_DEVICE_PATH, 0x06, Fixed, 20, false},        // firmware-volume file
     {MEDIA_DEVICE_PATH, 0x08, Fixed, 24, false},        // relative offset
     {MEDIA_DEVICE_PATH, 0x09, Fixed, 38, false},        // RAM disk
-    {BBS_DEVICE_PATH, 0x01, AtLeast, 9, false},         // BBS: description with its NUL
+    {BBS_DEVICE_PATH, 0x01, AtLeast, 9, true},          // BBS: description, its NUL inside
     {END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE, Fixed, 4, false},  // end of this instance
 };
 
