@@ -15,10 +15,46 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI MediaPathFromText(CHAR16 *ParameterText);
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsPathFromText(CHAR16 *ParameterText);
 
 // Hardware nodes (HardwareNodes.cpp).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PciFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PcCardFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI MemoryMappedFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI CtrlFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI BmcFromText(CHAR16 *ParameterText);
+VOID EFIAPI PciToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+VOID EFIAPI PcCardToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
+VOID EFIAPI MemoryMappedToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                               BOOLEAN AllowShortcuts);
+VOID EFIAPI CtrlToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI BmcToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
 
-// ACPI nodes (AcpiNodes.cpp).
+// ACPI nodes (AcpiNodes.cpp). The six short forms of PNP identifiers build the ACPI node too.
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PciRootFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PcieRootFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI FloppyFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI KeyboardFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI SerialFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParallelPortFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiExFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiExpFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiAdrFromText(CHAR16 *ParameterText);
+VOID EFIAPI AcpiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI AcpiExToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
+VOID EFIAPI AcpiAdrToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                          BOOLEAN AllowShortcuts);
+BOOLEAN EFIAPI AcpiExLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 
 // BBS nodes (BbsNodes.cpp).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsFromText(CHAR16 *ParameterText);
+VOID EFIAPI BbsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+BOOLEAN EFIAPI BbsLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 
 // Messaging storage and bus nodes (StorageNodes.cpp), and the SAS topology group they share with the SAS
 // vendor node (SasTopology.cpp).
