@@ -192,7 +192,7 @@ constexpr NODE_LENGTH_ROW NodeLengthTable[] = {
     LengthRow(MESSAGING_DEVICE_PATH, 0x1F, DnsLengthCheck),
     LengthRow(MESSAGING_DEVICE_PATH, 0x18, UriLengthCheck),
     LengthRow(MESSAGING_DEVICE_PATH, 0x1B),
-    LengthRow(MESSAGING_DEVICE_PATH, 0x1C, WiFiLengthCheck),
+    LengthRow(MESSAGING_DEVICE_PATH, 0x1C),
     LengthRow(MESSAGING_DEVICE_PATH, 0x1E),
     // LengthRow(MEDIA_DEVICE_PATH, 0x01),
     // LengthRow(MEDIA_DEVICE_PATH, 0x02),

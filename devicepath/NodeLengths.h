@@ -60,7 +60,7 @@ inline constexpr NodeLength NodeLengths[] = {
     {MESSAGING_DEVICE_PATH, 0x1F, AtLeast, 5, true},    // DNS: whole entries
     {MESSAGING_DEVICE_PATH, 0x18, AtLeast, 4, true},    // URI
     {MESSAGING_DEVICE_PATH, 0x1B, Fixed, 10, false},    // Bluetooth
-    {MESSAGING_DEVICE_PATH, 0x1C, Fixed, 36, true},     // Wi-Fi
+    {MESSAGING_DEVICE_PATH, 0x1C, Fixed, 36, false},    // Wi-Fi
     {MESSAGING_DEVICE_PATH, 0x1E, Fixed, 11, false},    // Bluetooth LE
     {MEDIA_DEVICE_PATH, 0x01, Fixed, 42, false},        // hard drive
     {MEDIA_DEVICE_PATH, 0x02, Fixed, 24, false},        // CD-ROM

@@ -71,8 +71,6 @@ VOID EFIAPI WiFiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROT
                        BOOLEAN AllowShortcuts);
 VOID EFIAPI BluetoothLeToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                               BOOLEAN AllowShortcuts);
-// The network name must be all of SSId and free of commas for its text to read back.
-BOOLEAN EFIAPI WiFiLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 
 // Media nodes (MediaNodes.cpp).
 

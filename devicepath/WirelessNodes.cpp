@@ -45,12 +45,6 @@ Layout *NewNode(UINT8 SubType) {
 // Exactly 12 hex digits; text that does not start with them leaves the zero address.
 void ScanAddress(const CHAR16 *Text, UINT8 *Address) { ScanHexBytes(Text, 2 * AddressSize, Address, AddressSize); }
 
-UINTN SsidLength(const UINT8 *SSId) {
-  UINTN Length = 0;
-  while (Length < SsidSize && SSId[Length] != 0) ++Length;
-  return Length;
-}
-
 }  // namespace
 
 namespace devicepath {
@@ -89,16 +83,6 @@ VOID EFIAPI WiFiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROT
   CopyBytes(Name, reinterpret_cast<const WIFI_DEVICE_PATH *>(Header)->SSId, SsidSize);
   Name[SsidSize] = 0;
   AppendFormatted(Accumulator, u"Wi-Fi(%a)", Name);
-}
-
-// The name must be all of SSId's content: nothing but zero bytes after it, and no comma in it (the reader
-// would end the name there). Otherwise the text would not give back the node.
-BOOLEAN EFIAPI WiFiLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
-  const UINT8 *SSId = reinterpret_cast<const WIFI_DEVICE_PATH *>(Header)->SSId;
-  const UINTN Length = SsidLength(SSId);
-  for (UINTN i = 0; i < SsidSize; ++i)
-    if (i < Length ? SSId[i] == ',' : SSId[i] != 0) return FALSE;
-  return TRUE;
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothLeFromText(CHAR16 *ParameterText) {
