@@ -84,7 +84,8 @@ VOID EFIAPI UartToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROT
   if (BaudRate == 0) {
     AppendFormatted(Accumulator, u"Uart(DEFAULT,");
   } else {
-    AppendFormatted(Accumulator, u"Uart(%ld,", BaudRate);
+    // Unsigned: a rate of 2^63 or more would otherwise print with a sign and read back as 0.
+    AppendFormatted(Accumulator, u"Uart(%lu,", BaudRate);
   }
   if (Uart->DataBits == 0) {
     AppendFormatted(Accumulator, u"DEFAULT,");
