@@ -71,8 +71,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFromText(CHAR16 *ParameterText) {
   } else {
     ScanNumber64(BaudRateText, Uart->BaudRate);
   }
-  Uart->DataBits =
-      SameText(DataBitsText, u"DEFAULT") ? DefaultDataBits : static_cast<UINT8>(ScanNumber(DataBitsText));
+  Uart->DataBits = SameText(DataBitsText, u"DEFAULT") ? DefaultDataBits : static_cast<UINT8>(ScanNumber(DataBitsText));
   Uart->Parity = ParityFromText(ParityText);
   Uart->StopBits = StopBitsFromText(StopBitsText);
   return Node;

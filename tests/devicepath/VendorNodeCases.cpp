@@ -4,14 +4,14 @@
 namespace {
 
 // GUIDs as the node stores them: the first three fields little-endian, the last eight bytes in text order.
-const std::string PcAnsi = "5347C1E0BEF9D2119A0C0090273FC14D";     // E0C14753-F9BE-11D2-9A0C-0090273FC14D
-const std::string Vt100 = "6560A6DF19B4D3119A2D0090273FC14D";      // DFA66065-B419-11D3-9A2D-0090273FC14D
-const std::string Vt100Plus = "0BC7AE7BE057764C8E872F9E28088343";  // 7BAEC70B-57E0-4C76-8E87-2F9E28088343
-const std::string Utf8 = "D6A015ADEC8BCF4AA073D01DE77E2D88";       // AD15A0D6-8BEC-4ACF-A073-D01DE77E2D88
+const std::string PcAnsi = "5347C1E0BEF9D2119A0C0090273FC14D";       // E0C14753-F9BE-11D2-9A0C-0090273FC14D
+const std::string Vt100 = "6560A6DF19B4D3119A2D0090273FC14D";        // DFA66065-B419-11D3-9A2D-0090273FC14D
+const std::string Vt100Plus = "0BC7AE7BE057764C8E872F9E28088343";    // 7BAEC70B-57E0-4C76-8E87-2F9E28088343
+const std::string Utf8 = "D6A015ADEC8BCF4AA073D01DE77E2D88";         // AD15A0D6-8BEC-4ACF-A073-D01DE77E2D88
 const std::string FlowControl = "9D9A49372F54894CA02635DA142094E4";  // 37499A9D-542F-4C89-A026-35DA142094E4
-const std::string Sas = "B4DD87D48B00D911AFDC001083FFCA4D";        // D487DDB4-008B-11D9-AFDC-001083FFCA4D
-const std::string DebugPort = "D2E8A4EB5838EC41A2812647BA9660D0";  // EBA4E8D2-3858-41EC-A281-2647BA9660D0
-const std::string Other = "78563412BC9AF0DE0123456789ABCDEF";      // 12345678-9ABC-DEF0-0123-456789ABCDEF
+const std::string Sas = "B4DD87D48B00D911AFDC001083FFCA4D";          // D487DDB4-008B-11D9-AFDC-001083FFCA4D
+const std::string DebugPort = "D2E8A4EB5838EC41A2812647BA9660D0";    // EBA4E8D2-3858-41EC-A281-2647BA9660D0
+const std::string Other = "78563412BC9AF0DE0123456789ABCDEF";        // 12345678-9ABC-DEF0-0123-456789ABCDEF
 const std::string NoGuid(32, '0');
 
 // SAS(0x5000000000000001,0,0,SAS,Internal,Direct,0,0): Reserved, SasAddress, Lun, DeviceTopology, RTP.
@@ -104,10 +104,8 @@ std::vector<WriterCase> VendorWriterCases() {
       {"030E1300" + std::string("00000000") + "8025000000000000" + "070302", true, true, u"Uart(9600,7,O,1.5)"},
       {"030E1300" + std::string("00000000") + "8025000000000000" + "080403", false, false, u"Uart(9600,8,M,2)"},
       {"030E1300" + std::string("00000000") + "8025000000000000" + "080500", false, false, u"Uart(9600,8,S,D)"},
-      {"030E1300" + std::string("00000000") + "8025000000000000" + "080207", false, false, u"Uart(9600,8,E,x)",
-       false},
-      {"030E1300" + std::string("00000000") + "8025000000000000" + "080901", false, false, u"Uart(9600,8,x,1)",
-       false},
+      {"030E1300" + std::string("00000000") + "8025000000000000" + "080207", false, false, u"Uart(9600,8,E,x)", false},
+      {"030E1300" + std::string("00000000") + "8025000000000000" + "080901", false, false, u"Uart(9600,8,x,1)", false},
       // A rate of 2^63 or more stays unsigned.
       {"030E1300" + std::string("00000000") + "FFFFFFFFFFFFFFFF" + "FF0101", false, false,
        u"Uart(18446744073709551615,255,N,1)"},
