@@ -94,10 +94,7 @@ EFI_DEVICE_PATH_PROTOCOL *NewMessagingVendorNode(const EFI_GUID &Guid, UINT16 Le
 UINTN ShortFormLength(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts) {
   if (Node->Type != MESSAGING_DEVICE_PATH || !AllowShortcuts) return sizeof(VENDOR_DEVICE_PATH);
   const UINT8 *Guid = reinterpret_cast<const VENDOR_DEVICE_PATH *>(Node)->Guid;
-  // The terminal and debug-port GUIDs stand first in the writer's order and show no field.
-  if (SameGuid(Guid, PcAnsiGuid) || SameGuid(Guid, Vt100Guid) || SameGuid(Guid, Vt100PlusGuid) ||
-      SameGuid(Guid, VtUtf8Guid))
-    return sizeof(VENDOR_DEVICE_PATH);
+  // The terminal and debug-port forms show no field past the GUID.
   if (SameGuid(Guid, FlowControlGuid)) return sizeof(UART_FLOW_CONTROL_DEVICE_PATH);
   if (SameGuid(Guid, SasGuid)) return sizeof(SAS_DEVICE_PATH);
   return sizeof(VENDOR_DEVICE_PATH);
