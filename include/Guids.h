@@ -61,9 +61,10 @@
   }
 
 /* EBA4E8D2-3858-41EC-A281-2647BA9660D0: debug port. */
-#define DEBUG_PORT_GUID \
-  {                     \
-    0xEBA4E8D2, 0x3858, 0x41EC, { 0xA2, 0x81, 0x26, 0x47, 0xBA, 0x96, 0x60, 0xD0 }
+#define DEBUG_PORT_GUID                                                            \
+  {                                                                                \
+    0xEBA4E8D2, 0x3858, 0x41EC, { 0xA2, 0x81, 0x26, 0x47, 0xBA, 0x96, 0x60, 0xD0 } \
+  }
 
 /* RAM-disk types, by the TypeGuid of a RAM-disk node. */
 
