@@ -1,6 +1,5 @@
-// KeywordReaderTable, NodeWriterTable and NodeLengthTable. Each node family puts its rows here, one line a
-// row, in the tables' fixed order; a row still commented out is a kind whose family is not in yet, and its
-// nodes read and write in the generic forms until then.
+// KeywordReaderTable, NodeWriterTable and NodeLengthTable: one line a row, in the tables' fixed order. The
+// readers and writers live in one file per node family (TextForms.h lists them).
 #include "DevicePathTables.h"
 
 #include "NodeLengths.h"
