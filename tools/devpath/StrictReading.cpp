@@ -167,9 +167,10 @@ struct NodeCheck {
   ReaderRun First;  // the watched run
   std::vector<Piece> Pieces;
 
-  std::u16string_view TextOf(const Piece &P) const {
-    return std::u16string_view(Parameters).substr(P.Start, P.End - P.Start);
+  std::u16string_view TextOf(size_t Start, size_t End) const {
+    return std::u16string_view(Parameters).substr(Start, End - Start);
   }
+  std::u16string_view TextOf(const Piece &P) const { return TextOf(P.Start, P.End); }
 
   Complaint Complain(size_t Index, const std::string &Problem) const {
     const Piece &P = Pieces[Index];
@@ -177,39 +178,108 @@ struct NodeCheck {
                                     Utf8(std::u16string(TextOf(P))) + "' " + Problem};
   }
 
-  // Whether the reader builds the same node with the piece's text replaced by Text.
-  bool SameNodeWith(const Piece &P, const std::u16string &Text) const {
+  // Whether the reader builds the same node with the text at [Start, End) replaced by Text.
+  bool SameNodeWith(size_t Start, size_t End, const std::u16string &Text) const {
     std::u16string Changed = Parameters;
-    Changed.replace(P.Start, P.End - P.Start, Text);
+    Changed.replace(Start, End - Start, Text);
     return RunReader(Reader, Changed, Tables, false).Node == First.Node;
   }
+
+  // The library's own text of the node, in either shortcut setting, for the parameter of the piece's place:
+  // the piece's text when there is one such, else the first. A piece that is what the library writes for
+  // the very node it reads (a word a reader takes as its fallback, "DHCP" or "None") cannot stand for
+  // another node.
+  std::optional<std::u16string> WrittenPiece(size_t Index) const {
+    std::optional<std::u16string> Found;
+    std::vector<uint8_t> Path = *First.Node;
+    Path.insert(Path.end(), {0x7F, 0xFF, 0x04, 0x00});
+    for (const BOOLEAN Shortcuts : {TRUE, FALSE}) {
+      CHAR16 *Written = nullptr;
+      const DEVICE_PATH_RESULT Result =
+          DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()), Path.size(), FALSE,
+                           Shortcuts, &Tables, &Written);
+      if (EFI_ERROR(Result.Status)) continue;
+      const std::u16string Text = Written;
+      Tables.BootServices->FreePool(Written);
+      const size_t Open = Keyword.size();
+      if (Text.size() < Open + 2 || Text.compare(0, Open, Keyword) != 0 || Text[Open] != u'(' || Text.back() != u')')
+        continue;
+      const std::u16string WrittenParameters = Text.substr(Open + 1, Text.size() - Open - 2);
+      const std::vector<Piece> WrittenPieces = SplitParameters(WrittenParameters);
+      if (Index >= WrittenPieces.size()) continue;
+      const Piece &W = WrittenPieces[Index];
+      const std::u16string Candidate = WrittenParameters.substr(W.Start, W.End - W.Start);
+      if (Candidate == TextOf(Pieces[Index])) return Candidate;
+      if (!Found) Found = Candidate;
+    }
+    return Found;
+  }
+
+  bool WriterWrites(size_t Index) const { return WrittenPiece(Index) == TextOf(Pieces[Index]); }
 
   // A number the scanner took in full must also fit the field it fills: it does unless a smaller number,
   // its value cut to fewer bits or the largest of fewer bits, builds the same node. Trying the node rather
   // than knowing the field needs no second description of the 86 forms, and also finds a value a reader
   // narrows to a bit field, clamps or drops.
-  std::optional<Complaint> CheckFits(size_t Index, const Taken &Number) const {
-    const Piece &P = Pieces[Index];
+  std::optional<Complaint> CheckFits(size_t Index, const Taken &Number, size_t Start, size_t End) const {
+    const std::u16string_view Text = TextOf(Start, End);
     const bool Overflow = Number.Status != EFI_SUCCESS;
     const UINT64 Value = Overflow ? ~UINT64{0} : Number.Value;
     for (unsigned Bits = 1; Bits < 64 && (Overflow || Value >> Bits != 0); ++Bits) {
       const UINT64 Mask = (UINT64{1} << Bits) - 1;
       for (const UINT64 Smaller : {Value & Mask, Mask}) {
         if (Smaller == Value) continue;
-        const std::string Text = NumberText(Smaller, Number, TextOf(P));
-        if (SameNodeWith(P, std::u16string(Text.begin(), Text.end())))
-          return Complain(Index, "is too big for its field (the library reads it as " + Text + ")");
+        const std::string Probe = NumberText(Smaller, Number, Text);
+        if (SameNodeWith(Start, End, std::u16string(Probe.begin(), Probe.end())))
+          return Complain(Index, Part(Start, End) + "is too big for its field (the library reads it as " + Probe + ")");
       }
     }
     if (Overflow)
-      return Complain(
-          Index, "is too big for any number (the library reads it as " + NumberText(Value, Number, TextOf(P)) + ")");
+      return Complain(Index, Part(Start, End) + "is too big for any number (the library reads it as " +
+                                 NumberText(Value, Number, Text) + ")");
     return std::nullopt;
+  }
+
+  // "has '100', which " for a number inside a piece (a group of an EUI-64), nothing for the whole piece.
+  std::string Part(size_t Start, size_t End) const {
+    for (const Piece &P : Pieces)
+      if (P.Start == Start && P.End == End) return "";
+    return "has '" + Utf8(std::u16string(TextOf(Start, End))) + "', which ";
+  }
+
+  // Whether a scan read a whole, good value from Start to its End.
+  bool Good(const Taken &Scan) const {
+    if (Scan.Status != EFI_SUCCESS || Scan.End <= Scan.Start) return false;
+    return Scan.Kind != SCAN_NUMBER || HoldsDigits(TextOf(Scan.Start, Scan.End));
+  }
+
+  // A parameter a reader takes apart itself (the groups of an EUI-64): good scans that follow each other
+  // with one separator between them and cover the piece. Their numbers must fit their fields as well.
+  std::optional<std::optional<Complaint>> Tiled(size_t Index) const {
+    const Piece &P = Pieces[Index];
+    std::vector<const Taken *> Tiles;
+    for (size_t At = P.Start;;) {
+      const Taken *Next = nullptr;
+      for (const Taken &Scan : First.Reports)
+        if (Scan.Kind != SCAN_PARAMETER && Scan.Start == At && Scan.End <= P.End && Good(Scan) &&
+            (Next == nullptr || Scan.End > Next->End))
+          Next = &Scan;
+      if (Next == nullptr) return std::nullopt;
+      Tiles.push_back(Next);
+      if (Next->End == P.End) break;
+      At = Next->End + 1;
+      if (At >= P.End) return std::nullopt;
+    }
+    for (const Taken *Tile : Tiles)
+      if (Tile->Kind == SCAN_NUMBER)
+        if (auto Problem = CheckFits(Index, *Tile, Tile->Start, Tile->End)) return Problem;
+    return std::optional<Complaint>();
   }
 
   // A piece no scan took in full: say what the reader looked for and what it made of the text.
   Complaint Misread(size_t Index, const std::vector<const Taken *> &Scans) const {
-    const std::u16string_view Text = TextOf(Pieces[Index]);
+    const Piece &P = Pieces[Index];
+    const std::u16string_view Text = TextOf(P);
     std::vector<std::string> Expected;
     std::string Words;
     auto Expect = [&Expected](const std::string &What) {
@@ -264,8 +334,12 @@ struct NodeCheck {
         break;
       default:
         // A word the reader did not know and no scan after it: what it made of the text shows only in the
-        // node, which is plain when it is that of an empty parameter.
-        if (SameNodeWith(Pieces[Index], u"")) Read = "an empty parameter";
+        // node, and so in the library's text of it.
+        if (auto Written = WrittenPiece(Index)) {
+          Read = Utf8(*Written);
+        } else if (SameNodeWith(P.Start, P.End, u"")) {
+          Read = "an empty parameter";
+        }
         break;
     }
     if (!Read.empty()) Problem += " (the library reads it as " + Read + ")";
@@ -274,24 +348,26 @@ struct NodeCheck {
 
   std::optional<Complaint> CheckPiece(size_t Index) const {
     const Piece &P = Pieces[Index];
-    const std::u16string_view Text = TextOf(P);
     std::vector<const Taken *> Scans;
     for (const Taken &Scan : First.Reports)
       if (Scan.Kind != SCAN_PARAMETER && Scan.Start == P.Start) Scans.push_back(&Scan);
-    // A parameter no scanner looked at is a string the reader keeps as it is.
-    if (Scans.empty()) return std::nullopt;
-    for (const Taken *Scan : Scans) {
-      const bool Whole = Scan->End == P.End;
-      if (Scan->Kind == SCAN_NUMBER) {
-        if (Whole && Scan->Status == EFI_SUCCESS && HoldsDigits(Text)) return CheckFits(Index, *Scan);
-        // Digits beyond 64 bits: the scanner stops at the one that overflowed.
-        const std::u16string_view Rest = std::u16string_view(Parameters).substr(Scan->End, P.End - Scan->End);
-        if (Scan->Status == EFI_UNSUPPORTED && (Scan->Radix == 16 ? AllHexDigits(Rest) : AllDecimalDigits(Rest)))
-          return CheckFits(Index, *Scan);
-      } else if (Whole && Scan->Status == EFI_SUCCESS) {
-        return std::nullopt;
-      }
+    if (Scans.empty()) {
+      // A parameter no scanner looked at is a string the reader keeps as it is, unless the node is the
+      // same without it: then the reader ignored it.
+      if (!SameNodeWith(P.Start, P.End, u"") || WriterWrites(Index)) return std::nullopt;
+      return Complain(Index, "is ignored here (the library reads it as an empty parameter)");
     }
+    for (const Taken *Scan : Scans) {
+      if (Scan->End == P.End && Good(*Scan))
+        return Scan->Kind == SCAN_NUMBER ? CheckFits(Index, *Scan, P.Start, P.End) : std::nullopt;
+      // Digits beyond 64 bits: the scanner stops at the one that overflowed.
+      const std::u16string_view Rest = TextOf(Scan->End, P.End);
+      if (Scan->Kind == SCAN_NUMBER && Scan->Status == EFI_UNSUPPORTED &&
+          (Scan->Radix == 16 ? AllHexDigits(Rest) : AllDecimalDigits(Rest)))
+        return CheckFits(Index, *Scan, P.Start, P.End);
+    }
+    if (auto Problem = Tiled(Index)) return *Problem;
+    if (WriterWrites(Index)) return std::nullopt;
     return Misread(Index, Scans);
   }
 
@@ -302,8 +378,7 @@ struct NodeCheck {
     if (Index == 0 && P.End == 0) return std::nullopt;
     const std::u16string Without = Parameters.substr(0, Index == 0 ? 0 : P.Start - 1);
     if (RunReader(Reader, Without, Tables, false).Node != First.Node) return std::nullopt;
-    const std::string Form = Utf8(Keyword);
-    return Complain(Index, "is beyond the parameters " + Form + " takes (the library ignores it)");
+    return Complain(Index, "is beyond the parameters " + Utf8(Keyword) + " takes (the library ignores it)");
   }
 
   std::optional<Complaint> Check() {
