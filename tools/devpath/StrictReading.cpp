@@ -352,9 +352,14 @@ struct NodeCheck {
     for (const Taken &Scan : First.Reports)
       if (Scan.Kind != SCAN_PARAMETER && Scan.Start == P.Start) Scans.push_back(&Scan);
     if (Scans.empty()) {
-      // A parameter no scanner looked at is a string the reader keeps as it is, unless the node is the
-      // same without it: then the reader ignored it.
-      if (!SameNodeWith(P.Start, P.End, u"") || WriterWrites(Index)) return std::nullopt;
+      // A parameter no scanner looked at is a string, or a field the reader takes apart in its own way (an
+      // EISA ID, a parity letter). It must come back as typed in the library's text of the node; a node
+      // that cannot be written in the same form at least must not be the same without it.
+      if (auto Written = WrittenPiece(Index)) {
+        if (*Written == TextOf(P)) return std::nullopt;
+        return Complain(Index, "is not taken as typed (the library reads it as " + Utf8(*Written) + ")");
+      }
+      if (!SameNodeWith(P.Start, P.End, u"")) return std::nullopt;
       return Complain(Index, "is ignored here (the library reads it as an empty parameter)");
     }
     for (const Taken *Scan : Scans) {
