@@ -240,7 +240,7 @@ struct NodeCheck {
     return std::nullopt;
   }
 
-  // "has '100', which " for a number inside a piece (a group of an EUI-64), nothing for the whole piece.
+  // "has '100', which " for a value inside a piece (a group of an EUI-64), nothing for the whole piece.
   std::string Part(size_t Start, size_t End) const {
     for (const Piece &P : Pieces)
       if (P.Start == Start && P.End == End) return "";
@@ -254,21 +254,37 @@ struct NodeCheck {
   }
 
   // A parameter a reader takes apart itself (the groups of an EUI-64): good scans that follow each other
-  // with one separator between them and cover the piece. Their numbers must fit their fields as well.
+  // with the same one separator between them and cover the piece. Their numbers must fit their fields as
+  // well. When a run of good groups ends in one that is not, that group is named.
   std::optional<std::optional<Complaint>> Tiled(size_t Index) const {
     const Piece &P = Pieces[Index];
     std::vector<const Taken *> Tiles;
+    CHAR16 Separator = 0;
     for (size_t At = P.Start;;) {
       const Taken *Next = nullptr;
       for (const Taken &Scan : First.Reports)
         if (Scan.Kind != SCAN_PARAMETER && Scan.Start == At && Scan.End <= P.End && Good(Scan) &&
             (Next == nullptr || Scan.End > Next->End))
           Next = &Scan;
-      if (Next == nullptr) return std::nullopt;
+      if (Next != nullptr && Next->End == P.End) {
+        Tiles.push_back(Next);
+        break;
+      }
+      const bool Separated =
+          Next != nullptr && Next->End + 1 < P.End && (Separator == 0 || Parameters[Next->End] == Separator);
+      if (!Separated) {
+        if (Tiles.size() < 2) return std::nullopt;  // one good scan and a rest is no run of groups
+        std::vector<const Taken *> Scans;
+        for (const Taken &Scan : First.Reports)
+          if (Scan.Kind != SCAN_PARAMETER && Scan.Start == At) Scans.push_back(&Scan);
+        size_t End = At;
+        while (End < P.End && Parameters[End] != Separator) ++End;
+        if (Scans.empty()) return Complain(Index, Part(At, End) + "the library ignores");
+        return Misread(Index, Scans, At, End);
+      }
+      Separator = Parameters[Next->End];
       Tiles.push_back(Next);
-      if (Next->End == P.End) break;
       At = Next->End + 1;
-      if (At >= P.End) return std::nullopt;
     }
     for (const Taken *Tile : Tiles)
       if (Tile->Kind == SCAN_NUMBER)
@@ -277,9 +293,9 @@ struct NodeCheck {
   }
 
   // A piece no scan took in full: say what the reader looked for and what it made of the text.
-  Complaint Misread(size_t Index, const std::vector<const Taken *> &Scans) const {
-    const Piece &P = Pieces[Index];
-    const std::u16string_view Text = TextOf(P);
+  // Start and End bound the text in question: the piece, or a group inside it.
+  Complaint Misread(size_t Index, const std::vector<const Taken *> &Scans, size_t Start, size_t End) const {
+    const std::u16string_view Text = TextOf(Start, End);
     std::vector<std::string> Expected;
     std::string Words;
     auto Expect = [&Expected](const std::string &What) {
@@ -313,7 +329,7 @@ struct NodeCheck {
     }
     if (!Words.empty())
       Expected.push_back(Words.find(',') == std::string::npos ? "the word " + Words : "one of " + Words);
-    std::string Problem = "is not ";
+    std::string Problem = Part(Start, End) + "is not ";
     for (size_t i = 0; i < Expected.size(); ++i) Problem += (i == 0 ? "" : " or ") + Expected[i];
     // The last scan is the one whose result the reader kept.
     const Taken &Last = *Scans.back();
@@ -337,7 +353,7 @@ struct NodeCheck {
         // node, and so in the library's text of it.
         if (auto Written = WrittenPiece(Index)) {
           Read = Utf8(*Written);
-        } else if (SameNodeWith(P.Start, P.End, u"")) {
+        } else if (SameNodeWith(Start, End, u"")) {
           Read = "an empty parameter";
         }
         break;
@@ -373,7 +389,7 @@ struct NodeCheck {
     }
     if (auto Problem = Tiled(Index)) return *Problem;
     if (WriterWrites(Index)) return std::nullopt;
-    return Misread(Index, Scans);
+    return Misread(Index, Scans, P.Start, P.End);
   }
 
   // Pieces past those the reader took: an error when the node is the same without them. A reader that
