@@ -290,8 +290,9 @@ EFI_STATUS ScanGuid(const CHAR16 *Text, VOID *Guid) {
     // Groups are read in order, so every code unit before a '-' is known not to be the NUL.
     const GuidGroup &Group = kGuidGroups[i];
     const UINTN Size = Group.Digits / 2;
-    const bool Dash = i + 1 == kGuidGroupCount || Text[Group.Offset + Group.Digits] == u'-';
-    if (HexBytes(Text + Group.Offset, Group.Digits, Next, Size).Status != EFI_SUCCESS || !Dash) {
+    // The '-' is looked at only once the group's digits are known to be there (the || keeps that order).
+    if (HexBytes(Text + Group.Offset, Group.Digits, Next, Size).Status != EFI_SUCCESS ||
+        (i + 1 < kGuidGroupCount && Text[Group.Offset + Group.Digits] != u'-')) {
       Observe(SCAN_GUID, EFI_UNSUPPORTED, Text, Text, static_cast<const UINT8 *>(Guid), sizeof Bytes);
       return EFI_UNSUPPORTED;
     }

@@ -96,11 +96,17 @@ TEST(ScanObserver, EachScannerReportsWhereItStoppedAndWhatItGave) {
 }
 
 TEST(ScanObserver, MatchWordReportsTheWordAndWhetherTheWholeTextWasIt) {
-  for (const auto &[Text, Word, Matches] : {std::tuple{u"TCP", u"TCP", true}, std::tuple{u"TCPx", u"TCP", false},
-                                            std::tuple{u"TC", u"TCP", false}, std::tuple{u"tcp", u"TCP", false}}) {
-    SCOPED_TRACE(Utf8(Text));
+  const struct {
+    std::u16string Text;
+    const CHAR16 *Word;
+    bool Matches;
+  } Cases[] = {{u"TCP", u"TCP", true}, {u"TCPx", u"TCP", false}, {u"TC", u"TCP", false}, {u"tcp", u"TCP", false}};
+  for (const auto &C : Cases) {
+    const CHAR16 *Word = C.Word;
+    const bool Matches = C.Matches;
+    SCOPED_TRACE(Utf8(C.Text));
     BOOLEAN Result = FALSE;
-    const std::vector<Seen> Got = Observed(Text, [&](CHAR16 *T) { Result = MatchWord(T, Word); });
+    const std::vector<Seen> Got = Observed(C.Text, [&](CHAR16 *T) { Result = MatchWord(T, Word); });
     EXPECT_EQ(Result, Matches ? TRUE : FALSE);
     ASSERT_EQ(Got.size(), 1u);
     EXPECT_EQ(Got[0].Kind, SCAN_WORD);
