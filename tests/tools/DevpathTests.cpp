@@ -467,8 +467,12 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: from-text: column 11: parameter 1 of VenPcAnsi: '1' is beyond the parameters VenPcAnsi takes (the "
-     "library ignores it)"},
+     "devpath: from-text: column 11: VenPcAnsi takes no parameters (the library ignores '1')"},
+    {{"from-text", "VenUtf8(,N)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 9: VenUtf8 takes no parameters (the library ignores ',N')"},
     // Network and wireless: addresses, option words, a gateway without its mask.
     {{"from-text", "IPv4(192.168.0.1.5,TCP,Static,192.168.0.2)"},
      "",

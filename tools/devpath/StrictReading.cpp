@@ -1,5 +1,8 @@
+// Strict reading: each node's reader runs again under the scanners' observer, and what the scans took is
+// held against the parameter texts (StrictReading.h).
 #include "StrictReading.h"
 
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -97,7 +100,7 @@ std::string Utf8(const std::u16string &Text) {
 
 std::string Hex(UINT64 Value, bool Prefix) {
   char Text[24];
-  std::snprintf(Text, sizeof Text, Prefix ? "0x%llX" : "%llX", static_cast<unsigned long long>(Value));
+  std::snprintf(Text, sizeof Text, Prefix ? "0x%" PRIX64 : "%" PRIX64, Value);
   return Text;
 }
 
@@ -185,12 +188,9 @@ struct NodeCheck {
     return RunReader(Reader, Changed, Tables, false).Node == First.Node;
   }
 
-  // The library's own text of the node, in either shortcut setting, for the parameter of the piece's place:
-  // the piece's text when there is one such, else the first. A piece that is what the library writes for
-  // the very node it reads (a word a reader takes as its fallback, "DHCP" or "None") cannot stand for
-  // another node.
-  std::optional<std::u16string> WrittenPiece(size_t Index) const {
-    std::optional<std::u16string> Found;
+  // The library's own texts of the node, with shortcuts and without.
+  std::vector<std::u16string> WrittenTexts() const {
+    std::vector<std::u16string> Texts;
     std::vector<uint8_t> Path = *First.Node;
     Path.insert(Path.end(), {0x7F, 0xFF, 0x04, 0x00});
     for (const BOOLEAN Shortcuts : {TRUE, FALSE}) {
@@ -199,18 +199,35 @@ struct NodeCheck {
           DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()), Path.size(), FALSE,
                            Shortcuts, &Tables, &Written);
       if (EFI_ERROR(Result.Status)) continue;
-      const std::u16string Text = Written;
+      Texts.emplace_back(Written);
       Tables.BootServices->FreePool(Written);
-      const size_t Open = Keyword.size();
-      if (Text.size() < Open + 2 || Text.compare(0, Open, Keyword) != 0 || Text[Open] != u'(' || Text.back() != u')')
-        continue;
-      const std::u16string WrittenParameters = Text.substr(Open + 1, Text.size() - Open - 2);
-      const std::vector<Piece> WrittenPieces = SplitParameters(WrittenParameters);
-      if (Index >= WrittenPieces.size()) continue;
-      const Piece &W = WrittenPieces[Index];
-      const std::u16string Candidate = WrittenParameters.substr(W.Start, W.End - W.Start);
-      if (Candidate == TextOf(Pieces[Index])) return Candidate;
-      if (!Found) Found = Candidate;
+    }
+    return Texts;
+  }
+
+  // The parameters of a written text in the form of Keyword, nothing for a text in another form.
+  static std::optional<std::vector<std::u16string>> WrittenParameters(const std::u16string &Text,
+                                                                      const std::u16string &Form) {
+    const size_t Open = Form.size();
+    if (Text.size() < Open + 2 || Text.compare(0, Open, Form) != 0 || Text[Open] != u'(' || Text.back() != u')')
+      return std::nullopt;
+    const std::u16string Inner = Text.substr(Open + 1, Text.size() - Open - 2);
+    std::vector<std::u16string> Parameters;
+    for (const Piece &W : SplitParameters(Inner)) Parameters.push_back(Inner.substr(W.Start, W.End - W.Start));
+    return Parameters;
+  }
+
+  // The library's own text, in the node's form, of the parameter in the piece's place: the piece's text
+  // when either shortcut setting writes it so, else the first. A piece that is what the library writes for
+  // the very node it reads (a word a reader takes as its fallback, "DHCP" or "None") cannot stand for
+  // another node.
+  std::optional<std::u16string> WrittenPiece(size_t Index) const {
+    std::optional<std::u16string> Found;
+    for (const std::u16string &Text : WrittenTexts()) {
+      const auto Written = WrittenParameters(Text, Keyword);
+      if (!Written || Index >= Written->size()) continue;
+      if ((*Written)[Index] == TextOf(Pieces[Index])) return (*Written)[Index];
+      if (!Found) Found = (*Written)[Index];
     }
     return Found;
   }
@@ -362,22 +379,51 @@ struct NodeCheck {
     return Complain(Index, Problem);
   }
 
+  // A parameter no scan starts at: a string, or a field the reader takes apart in its own way (an EISA ID,
+  // a parity letter). It must come back as typed in the library's text of the node in the same form. A
+  // node written in another form instead: a scan inside the piece (an EISA ID's product number) must take
+  // it to its end, and a piece with none must be one of the written parameters. A node that cannot be
+  // written at all must at least not be the same without the piece.
+  std::optional<Complaint> CheckUnscanned(size_t Index) const {
+    const Piece &P = Pieces[Index];
+    if (auto Written = WrittenPiece(Index)) {
+      if (*Written == TextOf(P)) return std::nullopt;
+      return Complain(Index, "is not taken as typed (the library reads it as " + Utf8(*Written) + ")");
+    }
+    const Taken *Last = nullptr;
+    for (const Taken &Scan : First.Reports)
+      if (Scan.Kind != SCAN_PARAMETER && Scan.Start > P.Start && Scan.Start <= P.End &&
+          (Last == nullptr || Scan.Start > Last->Start || (Scan.Start == Last->Start && Scan.End > Last->End)))
+        Last = &Scan;
+    if (Last != nullptr) {
+      if (Last->End == P.End && Good(*Last))
+        return Last->Kind == SCAN_NUMBER ? CheckFits(Index, *Last, Last->Start, P.End) : std::nullopt;
+      std::vector<const Taken *> Scans;
+      for (const Taken &Scan : First.Reports)
+        if (Scan.Kind != SCAN_PARAMETER && Scan.Start == Last->Start) Scans.push_back(&Scan);
+      return Misread(Index, Scans, Last->Start, P.End);
+    }
+    const std::vector<std::u16string> Texts = WrittenTexts();
+    if (Texts.empty()) {
+      if (!SameNodeWith(P.Start, P.End, u"")) return std::nullopt;
+      return Complain(Index, "is ignored here (the library reads it as an empty parameter)");
+    }
+    for (const std::u16string &Text : Texts) {
+      const size_t Open = Text.find(u'(');
+      if (Open == std::u16string::npos) continue;
+      if (const auto Written = WrittenParameters(Text, Text.substr(0, Open)))
+        for (const std::u16string &Parameter : *Written)
+          if (Parameter == TextOf(P)) return std::nullopt;
+    }
+    return Complain(Index, "is not taken as typed (the library writes the node as " + Utf8(Texts.front()) + ")");
+  }
+
   std::optional<Complaint> CheckPiece(size_t Index) const {
     const Piece &P = Pieces[Index];
     std::vector<const Taken *> Scans;
     for (const Taken &Scan : First.Reports)
       if (Scan.Kind != SCAN_PARAMETER && Scan.Start == P.Start) Scans.push_back(&Scan);
-    if (Scans.empty()) {
-      // A parameter no scanner looked at is a string, or a field the reader takes apart in its own way (an
-      // EISA ID, a parity letter). It must come back as typed in the library's text of the node; a node
-      // that cannot be written in the same form at least must not be the same without it.
-      if (auto Written = WrittenPiece(Index)) {
-        if (*Written == TextOf(P)) return std::nullopt;
-        return Complain(Index, "is not taken as typed (the library reads it as " + Utf8(*Written) + ")");
-      }
-      if (!SameNodeWith(P.Start, P.End, u"")) return std::nullopt;
-      return Complain(Index, "is ignored here (the library reads it as an empty parameter)");
-    }
+    if (Scans.empty()) return CheckUnscanned(Index);
     for (const Taken *Scan : Scans) {
       if (Scan->End == P.End && Good(*Scan))
         return Scan->Kind == SCAN_NUMBER ? CheckFits(Index, *Scan, P.Start, P.End) : std::nullopt;
@@ -396,9 +442,12 @@ struct NodeCheck {
   // took the rest of its text in its own way builds a different node, and is left to it.
   std::optional<Complaint> CheckExtra(size_t Index) const {
     const Piece &P = Pieces[Index];
-    if (Index == 0 && P.End == 0) return std::nullopt;
+    if (Parameters.empty()) return std::nullopt;
     const std::u16string Without = Parameters.substr(0, Index == 0 ? 0 : P.Start - 1);
     if (RunReader(Reader, Without, Tables, false).Node != First.Node) return std::nullopt;
+    if (Index == 0)
+      return Complaint{Position,
+                       Utf8(Keyword) + " takes no parameters (the library ignores '" + Utf8(Parameters) + "')"};
     return Complain(Index, "is beyond the parameters " + Utf8(Keyword) + " takes (the library ignores it)");
   }
 
