@@ -22,4 +22,30 @@
     0x8BE4DF61, 0x93CA, 0x11D2, { 0xAA, 0x0D, 0x00, 0xE0, 0x98, 0x03, 0x2B, 0x8C } \
   }
 
+/* RAM-disk types, by the TypeGuid of a RAM-disk node. */
+
+/* 77AB535A-45FC-624B-5560-F7B281D1F96E: volatile virtual disk. */
+#define EFI_VIRTUAL_DISK_GUID                                                      \
+  {                                                                                \
+    0x77AB535A, 0x45FC, 0x624B, { 0x55, 0x60, 0xF7, 0xB2, 0x81, 0xD1, 0xF9, 0x6E } \
+  }
+
+/* 3D5ABD30-4175-87CE-6D64-D2ADE523C4BB: volatile virtual CD. */
+#define EFI_VIRTUAL_CD_GUID                                                        \
+  {                                                                                \
+    0x3D5ABD30, 0x4175, 0x87CE, { 0x6D, 0x64, 0xD2, 0xAD, 0xE5, 0x23, 0xC4, 0xBB } \
+  }
+
+/* 5CEA02C9-4D07-69D3-269F-4496FBE096F9: persistent virtual disk. */
+#define EFI_PERSISTENT_VIRTUAL_DISK_GUID                                           \
+  {                                                                                \
+    0x5CEA02C9, 0x4D07, 0x69D3, { 0x26, 0x9F, 0x44, 0x96, 0xFB, 0xE0, 0x96, 0xF9 } \
+  }
+
+/* 08018188-42CD-BB48-100F-5387D53DED3D: persistent virtual CD. */
+#define EFI_PERSISTENT_VIRTUAL_CD_GUID                                             \
+  {                                                                                \
+    0x08018188, 0x42CD, 0xBB48, { 0x10, 0x0F, 0x53, 0x87, 0xD5, 0x3D, 0xED, 0x3D } \
+  }
+
 #endif

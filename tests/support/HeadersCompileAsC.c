@@ -1,4 +1,5 @@
 /* Keeps the public headers valid C: the build compiles this file with a C compiler. */
+#include "AcpiNodes.h"
 #include "Base.h"
 #include "DevicePath.h"
 #include "DevicePathTables.h"
@@ -9,3 +10,4 @@
 #include "PciDeviceHook.h"
 #include "TextAccumulator.h"
 #include "TextScan.h"
+#include "UsbNodes.h"

@@ -1,0 +1,332 @@
+// The media nodes (Type 4): hard drive, CD-ROM, file path, media protocol, firmware volume and file,
+// relative offset and RAM disk. The vendor-defined media node lives with the other vendor nodes.
+#include "ByteAccess.h"
+#include "Guids.h"
+#include "TextForms.h"
+#include "TextScan.h"
+
+namespace {
+
+constexpr UINT8 HardDriveSubType = 0x01;
+constexpr UINT8 CdromSubType = 0x02;
+constexpr UINT8 MediaProtocolSubType = 0x05;
+constexpr UINT8 FvFileSubType = 0x06;
+constexpr UINT8 FvSubType = 0x07;
+constexpr UINT8 RelativeOffsetSubType = 0x08;
+constexpr UINT8 RamDiskSubType = 0x09;
+
+constexpr UINT8 SignatureTypeMbr = 1;
+constexpr UINT8 SignatureTypeGpt = 2;
+
+// Every field is a byte array: nodes sit at any address inside a path, so the layouts have alignment 1
+// and fields are read and written through bytes::ReadLe/WriteLe.
+
+// Hard drive node.
+struct HARDDRIVE_NODE {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 PartitionNumber[4];
+  UINT8 PartitionStart[8];
+  UINT8 PartitionSize[8];
+  UINT8 Signature[16];
+  UINT8 MBRType;
+  UINT8 SignatureType;
+};
+LAYOUT_SIZE(HARDDRIVE_NODE, 42);
+LAYOUT_OFFSET(HARDDRIVE_NODE, PartitionNumber, 4);
+LAYOUT_OFFSET(HARDDRIVE_NODE, PartitionStart, 8);
+LAYOUT_OFFSET(HARDDRIVE_NODE, PartitionSize, 16);
+LAYOUT_OFFSET(HARDDRIVE_NODE, Signature, 24);
+LAYOUT_OFFSET(HARDDRIVE_NODE, MBRType, 40);
+LAYOUT_OFFSET(HARDDRIVE_NODE, SignatureType, 41);
+
+// CD-ROM node.
+struct CDROM_NODE {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 BootEntry[4];
+  UINT8 PartitionStart[8];
+  UINT8 PartitionSize[8];
+};
+LAYOUT_SIZE(CDROM_NODE, 24);
+LAYOUT_OFFSET(CDROM_NODE, BootEntry, 4);
+LAYOUT_OFFSET(CDROM_NODE, PartitionStart, 8);
+LAYOUT_OFFSET(CDROM_NODE, PartitionSize, 16);
+
+// Media protocol, firmware-volume file and firmware volume nodes: one GUID each.
+struct GUID_NODE {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 Guid[16];
+};
+LAYOUT_SIZE(GUID_NODE, 20);
+LAYOUT_OFFSET(GUID_NODE, Guid, 4);
+
+// Relative offset node.
+struct RELATIVE_OFFSET_NODE {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 Reserved[4];
+  UINT8 StartingOffset[8];
+  UINT8 EndingOffset[8];
+};
+LAYOUT_SIZE(RELATIVE_OFFSET_NODE, 24);
+LAYOUT_OFFSET(RELATIVE_OFFSET_NODE, Reserved, 4);
+LAYOUT_OFFSET(RELATIVE_OFFSET_NODE, StartingOffset, 8);
+LAYOUT_OFFSET(RELATIVE_OFFSET_NODE, EndingOffset, 16);
+
+// RAM disk node.
+struct RAM_DISK_NODE {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 StartingAddr[8];
+  UINT8 EndingAddr[8];
+  UINT8 TypeGuid[16];
+  UINT8 Instance[2];
+};
+LAYOUT_SIZE(RAM_DISK_NODE, 38);
+LAYOUT_OFFSET(RAM_DISK_NODE, StartingAddr, 4);
+LAYOUT_OFFSET(RAM_DISK_NODE, EndingAddr, 12);
+LAYOUT_OFFSET(RAM_DISK_NODE, TypeGuid, 20);
+LAYOUT_OFFSET(RAM_DISK_NODE, Instance, 36);
+
+constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
+
+// A GUID in the byte order a node stores it, for comparing with and copying into node fields.
+struct GuidBytes {
+  UINT8 Bytes[16];
+};
+
+constexpr GuidBytes NodeOrder(const EFI_GUID &Guid) {
+  GuidBytes Out{};
+  bytes::WriteLe<UINT32>(Out.Bytes, Guid.Data1);
+  bytes::WriteLe<UINT16>(Out.Bytes + 4, Guid.Data2);
+  bytes::WriteLe<UINT16>(Out.Bytes + 6, Guid.Data3);
+  for (UINTN i = 0; i < 8; ++i) Out.Bytes[8 + i] = Guid.Data4[i];
+  return Out;
+}
+
+// The RAM-disk types with a short text form, in the order the writer tries them.
+struct RamDiskForm {
+  EFI_GUID Type;
+  const CHAR16 *Format;
+};
+
+constexpr RamDiskForm RamDiskForms[] = {
+    {EFI_VIRTUAL_DISK_GUID, u"VirtualDisk(0x%lx,0x%lx,%d)"},
+    {EFI_VIRTUAL_CD_GUID, u"VirtualCD(0x%lx,0x%lx,%d)"},
+    {EFI_PERSISTENT_VIRTUAL_DISK_GUID, u"PersistentVirtualDisk(0x%lx,0x%lx,%d)"},
+    {EFI_PERSISTENT_VIRTUAL_CD_GUID, u"PersistentVirtualCD(0x%lx,0x%lx,%d)"},
+};
+
+bool SameText(const CHAR16 *Text, const CHAR16 *Word) {
+  for (; *Word != 0; ++Text, ++Word)
+    if (*Text != *Word) return false;
+  return *Text == 0;
+}
+
+bool SameBytes(const UINT8 *Left, const UINT8 *Right, UINTN Count) {
+  for (UINTN i = 0; i < Count; ++i)
+    if (Left[i] != Right[i]) return false;
+  return true;
+}
+
+template <typename Layout>
+Layout *NewMediaNode(UINT8 SubType) {
+  return reinterpret_cast<Layout *>(NewDeviceNode(MEDIA_DEVICE_PATH, SubType, sizeof(Layout)));
+}
+
+EFI_DEVICE_PATH_PROTOCOL *GuidNodeFromText(UINT8 SubType, CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *GuidText = NextParameter(&Cursor);
+  GUID_NODE *Node = NewMediaNode<GUID_NODE>(SubType);
+  if (Node == nullptr) return nullptr;
+  ScanGuid(GuidText, Node->Guid);  // a GUID that does not scan stays zero
+  return &Node->Header;
+}
+
+// The three leading parameters of every RAM-disk form; the caller's Cursor is left at the fourth.
+EFI_DEVICE_PATH_PROTOCOL *RamDiskFromParameters(CHAR16 **Cursor, const GuidBytes *Type) {
+  const CHAR16 *StartText = NextParameter(Cursor);
+  const CHAR16 *EndText = NextParameter(Cursor);
+  const CHAR16 *InstanceText = NextParameter(Cursor);
+  RAM_DISK_NODE *Node = NewMediaNode<RAM_DISK_NODE>(RamDiskSubType);
+  if (Node == nullptr) return nullptr;
+  ScanNumber64(StartText, Node->StartingAddr);
+  ScanNumber64(EndText, Node->EndingAddr);
+  bytes::WriteLe(Node->Instance, static_cast<UINT16>(ScanNumber(InstanceText)));
+  if (Type != nullptr) {
+    CopyBytes(Node->TypeGuid, Type->Bytes, sizeof Type->Bytes);
+  } else {
+    ScanGuid(NextParameter(Cursor), Node->TypeGuid);
+  }
+  return &Node->Header;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *ShortRamDiskFromText(CHAR16 *ParameterText, const EFI_GUID &Type) {
+  const GuidBytes TypeBytes = NodeOrder(Type);
+  CHAR16 *Cursor = ParameterText;
+  return RamDiskFromParameters(&Cursor, &TypeBytes);
+}
+
+}  // namespace
+
+namespace devicepath {
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI HdFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *NumberText = NextParameter(&Cursor);
+  const CHAR16 *TypeText = NextParameter(&Cursor);
+  const CHAR16 *SignatureText = NextParameter(&Cursor);
+  const CHAR16 *StartText = NextParameter(&Cursor);
+  const CHAR16 *SizeText = NextParameter(&Cursor);
+  HARDDRIVE_NODE *Node = NewMediaNode<HARDDRIVE_NODE>(HardDriveSubType);
+  if (Node == nullptr) return nullptr;
+  bytes::WriteLe(Node->PartitionNumber, static_cast<UINT32>(ScanNumber(NumberText)));
+  // The node comes zero-filled: Signature and MBRType stay zero unless a signature type below sets them.
+  if (SameText(TypeText, u"MBR")) {
+    Node->MBRType = SignatureTypeMbr;
+    Node->SignatureType = SignatureTypeMbr;
+    bytes::WriteLe(Node->Signature, static_cast<UINT32>(ScanNumber(SignatureText)));
+  } else if (SameText(TypeText, u"GPT")) {
+    Node->MBRType = SignatureTypeGpt;
+    Node->SignatureType = SignatureTypeGpt;
+    ScanGuid(SignatureText, Node->Signature);
+  } else {
+    Node->SignatureType = static_cast<UINT8>(ScanNumber(TypeText));
+  }
+  ScanNumber64(StartText, Node->PartitionStart);
+  ScanNumber64(SizeText, Node->PartitionSize);
+  return &Node->Header;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI CdromFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *EntryText = NextParameter(&Cursor);
+  const CHAR16 *StartText = NextParameter(&Cursor);
+  const CHAR16 *SizeText = NextParameter(&Cursor);
+  CDROM_NODE *Node = NewMediaNode<CDROM_NODE>(CdromSubType);
+  if (Node == nullptr) return nullptr;
+  bytes::WriteLe(Node->BootEntry, static_cast<UINT32>(ScanNumber(EntryText)));
+  ScanNumber64(StartText, Node->PartitionStart);
+  ScanNumber64(SizeText, Node->PartitionSize);
+  return &Node->Header;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI MediaFromText(CHAR16 *ParameterText) {
+  return GuidNodeFromText(MediaProtocolSubType, ParameterText);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI FvFromText(CHAR16 *ParameterText) {
+  return GuidNodeFromText(FvSubType, ParameterText);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI FvFileFromText(CHAR16 *ParameterText) {
+  return GuidNodeFromText(FvFileSubType, ParameterText);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI OffsetFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *StartText = NextParameter(&Cursor);
+  const CHAR16 *EndText = NextParameter(&Cursor);
+  RELATIVE_OFFSET_NODE *Node = NewMediaNode<RELATIVE_OFFSET_NODE>(RelativeOffsetSubType);
+  if (Node == nullptr) return nullptr;
+  ScanNumber64(StartText, Node->StartingOffset);
+  ScanNumber64(EndText, Node->EndingOffset);
+  return &Node->Header;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI RamDiskFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  return RamDiskFromParameters(&Cursor, nullptr);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VirtualDiskFromText(CHAR16 *ParameterText) {
+  return ShortRamDiskFromText(ParameterText, RamDiskForms[0].Type);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VirtualCdFromText(CHAR16 *ParameterText) {
+  return ShortRamDiskFromText(ParameterText, RamDiskForms[1].Type);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PersistentVirtualDiskFromText(CHAR16 *ParameterText) {
+  return ShortRamDiskFromText(ParameterText, RamDiskForms[2].Type);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PersistentVirtualCdFromText(CHAR16 *ParameterText) {
+  return ShortRamDiskFromText(ParameterText, RamDiskForms[3].Type);
+}
+
+VOID EFIAPI HdToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *Hd = reinterpret_cast<const HARDDRIVE_NODE *>(Node);
+  // "%u": a partition number of 2^31 or more would otherwise print negative and not read back.
+  const UINT32 Number = bytes::ReadLe<UINT32>(Hd->PartitionNumber);
+  switch (Hd->SignatureType) {
+    case SignatureTypeMbr:
+      AppendFormatted(Accumulator, u"HD(%u,%s,0x%08x,", Number, u"MBR", bytes::ReadLe<UINT32>(Hd->Signature));
+      break;
+    case SignatureTypeGpt:
+      AppendFormatted(Accumulator, u"HD(%u,%s,%g,", Number, u"GPT", Hd->Signature);
+      break;
+    default:
+      AppendFormatted(Accumulator, u"HD(%u,%d,0,", Number, static_cast<UINT32>(Hd->SignatureType));
+      break;
+  }
+  AppendFormatted(Accumulator, u"0x%lx,0x%lx)", bytes::ReadLe<UINT64>(Hd->PartitionStart),
+                  bytes::ReadLe<UINT64>(Hd->PartitionSize));
+}
+
+VOID EFIAPI CdromToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                        BOOLEAN) {
+  const auto *Cdrom = reinterpret_cast<const CDROM_NODE *>(Node);
+  const UINT32 BootEntry = bytes::ReadLe<UINT32>(Cdrom->BootEntry);
+  if (DisplayOnly) {
+    AppendFormatted(Accumulator, u"CDROM(0x%x)", BootEntry);
+    return;
+  }
+  AppendFormatted(Accumulator, u"CDROM(0x%x,0x%lx,0x%lx)", BootEntry, bytes::ReadLe<UINT64>(Cdrom->PartitionStart),
+                  bytes::ReadLe<UINT64>(Cdrom->PartitionSize));
+}
+
+// The name ends at its NUL or, when the node holds none, at the node's end (an odd last byte is no code
+// unit). The count bounds "%s", which on its own would read on to a NUL past the node.
+VOID EFIAPI FilePathToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *Name = reinterpret_cast<const UINT8 *>(Node) + HeaderSize;
+  const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
+  const UINTN Units = Length > HeaderSize ? (Length - HeaderSize) / sizeof(CHAR16) : 0;
+  UINTN Count = 0;
+  while (Count < Units && bytes::ReadLe<UINT16>(Name + Count * sizeof(CHAR16)) != 0) ++Count;
+  // The engine reads "%s" text a byte pair at a time, so the name may sit at an odd address.
+  AppendFormatted(Accumulator, u"%.*s", static_cast<UINT64>(Count), reinterpret_cast<const CHAR16 *>(Name));
+}
+
+VOID EFIAPI MediaToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  AppendFormatted(Accumulator, u"Media(%g)", reinterpret_cast<const GUID_NODE *>(Node)->Guid);
+}
+
+VOID EFIAPI FvToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  AppendFormatted(Accumulator, u"Fv(%g)", reinterpret_cast<const GUID_NODE *>(Node)->Guid);
+}
+
+VOID EFIAPI FvFileToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  AppendFormatted(Accumulator, u"FvFile(%g)", reinterpret_cast<const GUID_NODE *>(Node)->Guid);
+}
+
+VOID EFIAPI OffsetToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *Offset = reinterpret_cast<const RELATIVE_OFFSET_NODE *>(Node);
+  AppendFormatted(Accumulator, u"Offset(0x%lx,0x%lx)", bytes::ReadLe<UINT64>(Offset->StartingOffset),
+                  bytes::ReadLe<UINT64>(Offset->EndingOffset));
+}
+
+// The four known disk types take their short form whatever the flags say; any other keeps its GUID.
+VOID EFIAPI RamDiskToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *Disk = reinterpret_cast<const RAM_DISK_NODE *>(Node);
+  const UINT64 Start = bytes::ReadLe<UINT64>(Disk->StartingAddr);
+  const UINT64 End = bytes::ReadLe<UINT64>(Disk->EndingAddr);
+  const UINT32 Instance = bytes::ReadLe<UINT16>(Disk->Instance);
+  for (const RamDiskForm &Form : RamDiskForms) {
+    const GuidBytes Type = NodeOrder(Form.Type);
+    if (SameBytes(Disk->TypeGuid, Type.Bytes, sizeof Type.Bytes)) {
+      AppendFormatted(Accumulator, Form.Format, Start, End, Instance);
+      return;
+    }
+  }
+  AppendFormatted(Accumulator, u"RamDisk(0x%lx,0x%lx,%d,%g)", Start, End, Instance, Disk->TypeGuid);
+}
+
+}  // namespace devicepath

@@ -1,0 +1,74 @@
+// The SAS topology group: the four parameters (SASSATA, Location, Connect, DriveBay) that the SAS Ex node
+// and the SAS vendor node share, to and from their 16-bit DeviceTopology word.
+#include "TextForms.h"
+#include "TextScan.h"
+
+namespace {
+
+// Words match exactly: case-sensitive, no surrounding spaces.
+bool IsWord(const CHAR16 *Text, const CHAR16 *Word) {
+  if (Text == nullptr) return false;
+  for (; *Word != 0; ++Text, ++Word)
+    if (*Text != *Word) return false;
+  return *Text == 0;
+}
+
+constexpr UINT16 SataDevice = 0x0010;
+constexpr UINT16 External = 0x0020;
+constexpr UINT16 Expanded = 0x0040;
+constexpr unsigned ConnectShift = 6;
+constexpr unsigned LocationShift = 5;
+
+}  // namespace
+
+namespace devicepath {
+
+UINT16 SasTopologyFromText(const CHAR16 *SasSata, const CHAR16 *Location, const CHAR16 *Connect,
+                           const CHAR16 *DriveBay) {
+  if (IsWord(SasSata, u"NoTopology")) return 0;
+  const bool Sata = IsWord(SasSata, u"SATA");
+  if (!Sata && !IsWord(SasSata, u"SAS")) return static_cast<UINT16>(ScanNumber(SasSata));
+
+  // Bay n is kept as n - 1 in the high byte, in 16 bits: a bay above 256 loses its high bits.
+  const auto Bay = static_cast<UINT16>(ScanNumber(DriveBay));
+  UINT16 Topology = Bay == 0 ? 0x0001 : static_cast<UINT16>(((Bay - 1u) << 8) | 0x0002u);
+  if (Sata) Topology |= SataDevice;
+
+  UINTN LocationValue = 0;
+  if (IsWord(Location, u"External"))
+    LocationValue = 1;
+  else if (!IsWord(Location, u"Internal"))
+    LocationValue = ScanNumber(Location);
+  Topology |= static_cast<UINT16>((LocationValue & 0x1) << LocationShift);
+
+  UINTN ConnectValue = 0;
+  if (IsWord(Connect, u"Expanded"))
+    ConnectValue = 1;
+  else if (!IsWord(Connect, u"Direct"))
+    ConnectValue = ScanNumber(Connect);
+  Topology |= static_cast<UINT16>((ConnectValue & 0x3) << ConnectShift);
+  return Topology;
+}
+
+VOID SasTopologyToText(TEXT_ACCUMULATOR *Accumulator, UINT16 DeviceTopology) {
+  const UINT32 Low = DeviceTopology & 0xFFu;
+  const UINT32 Kind = DeviceTopology & 0x0Fu;
+  if ((Low & 0x8Fu) == 0) {
+    AppendFormatted(Accumulator, u"NoTopology,0,0,0");
+    return;
+  }
+  // Kinds without a named form, and connection values 2 and 3, only have the numeric form.
+  if (Kind > 2 || (Low & 0x80u) != 0) {
+    AppendFormatted(Accumulator, u"0x%x,0,0,0", static_cast<UINT32>(DeviceTopology));
+    return;
+  }
+  AppendFormatted(Accumulator, u"%s,%s,%s,", (DeviceTopology & SataDevice) != 0 ? u"SATA" : u"SAS",
+                  (DeviceTopology & External) != 0 ? u"External" : u"Internal",
+                  (DeviceTopology & Expanded) != 0 ? u"Expanded" : u"Direct");
+  if (Kind == 1)
+    AppendFormatted(Accumulator, u"0");
+  else
+    AppendFormatted(Accumulator, u"0x%x", (static_cast<UINT32>(DeviceTopology) >> 8) + 1);
+}
+
+}  // namespace devicepath

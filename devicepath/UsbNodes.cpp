@@ -1,0 +1,223 @@
+// Readers and writers of the messaging USB nodes: USB (port and interface), the USB class family under its
+// sixteen keywords, and USB WWID.
+#include "UsbNodes.h"
+
+#include "ByteAccess.h"
+#include "FirmwareServices.h"
+#include "TextForms.h"
+#include "TextScan.h"
+
+namespace {
+
+// Node fields are byte arrays: nodes sit at any address inside a path.
+struct USB_DEVICE_PATH {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 ParentPortNumber;
+  UINT8 InterfaceNumber;
+};
+LAYOUT_SIZE(USB_DEVICE_PATH, 6);
+LAYOUT_OFFSET(USB_DEVICE_PATH, InterfaceNumber, 5);
+
+struct USB_CLASS_DEVICE_PATH {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 VendorId[2];
+  UINT8 ProductId[2];
+  UINT8 DeviceClass;
+  UINT8 DeviceSubClass;
+  UINT8 DeviceProtocol;
+};
+LAYOUT_SIZE(USB_CLASS_DEVICE_PATH, 11);
+LAYOUT_OFFSET(USB_CLASS_DEVICE_PATH, ProductId, 6);
+LAYOUT_OFFSET(USB_CLASS_DEVICE_PATH, DeviceClass, 8);
+LAYOUT_OFFSET(USB_CLASS_DEVICE_PATH, DeviceProtocol, 10);
+
+// The serial number follows, n CHAR16 code units without a NUL.
+struct USB_WWID_DEVICE_PATH {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 InterfaceNumber[2];
+  UINT8 VendorId[2];
+  UINT8 ProductId[2];
+};
+LAYOUT_SIZE(USB_WWID_DEVICE_PATH, 10);
+LAYOUT_OFFSET(USB_WWID_DEVICE_PATH, VendorId, 6);
+LAYOUT_OFFSET(USB_WWID_DEVICE_PATH, ProductId, 8);
+
+static_assert(sizeof(USB_WWID_DEVICE_PATH) + UINTN{2} * USB_WWID_SERIAL_LIMIT == 0xFFFF - 1,
+              "USB WWID Length fits 16 bits");
+
+// An empty parameter gives all ones in the USB class node.
+UINTN NumberOrAllOnes(const CHAR16 *Text, UINTN AllOnes) { return *Text == 0 ? AllOnes : ScanNumber(Text); }
+
+// The class keywords the writer uses, by DeviceClass; the 0xFE family goes by DeviceSubClass as well.
+struct ClassKeyword {
+  UINT8 Class;
+  const CHAR16 *Keyword;
+};
+constexpr ClassKeyword ClassKeywords[] = {
+    {0x01, u"UsbAudio"},     {0x02, u"UsbCDCControl"},  {0x03, u"UsbHID"},        {0x06, u"UsbImage"},
+    {0x07, u"UsbPrinter"},   {0x08, u"UsbMassStorage"}, {0x09, u"UsbHub"},        {0x0A, u"UsbCDCData"},
+    {0x0B, u"UsbSmartCard"}, {0x0E, u"UsbVideo"},       {0xDC, u"UsbDiagnostic"}, {0xE0, u"UsbWireless"},
+};
+constexpr UINT8 ApplicationClass = 0xFE;
+constexpr const CHAR16 *ApplicationKeywords[] = {u"UsbDeviceFirmwareUpdate", u"UsbIrdaBridge",
+                                                 u"UsbTestAndMeasurement"};  // subclasses 1 to 3
+
+constexpr USB_CLASS_TEXT_RULE FromTextRule(UINT8 Class) { return {FALSE, Class, TRUE, 0}; }
+constexpr USB_CLASS_TEXT_RULE FixedRule(UINT8 SubClass) { return {FALSE, ApplicationClass, FALSE, SubClass}; }
+
+// Releases the text and marks the accumulator failed, as a failed append does.
+void FailAccumulator(TEXT_ACCUMULATOR *Accumulator) {
+  if (Accumulator->Text != nullptr) DriverBootServices->FreePool(Accumulator->Text);
+  Accumulator->Text = nullptr;
+  Accumulator->TextLength = 0;
+  Accumulator->Capacity = TEXT_ACCUMULATOR_FAILED;
+}
+
+}  // namespace
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *UsbClassFromText(CHAR16 *ParameterText, const USB_CLASS_TEXT_RULE *Rule) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x0F, sizeof(USB_CLASS_DEVICE_PATH));
+  if (Node == nullptr) return nullptr;
+  auto *UsbClass = reinterpret_cast<USB_CLASS_DEVICE_PATH *>(Node);
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Vid = NextParameter(&Cursor);
+  const CHAR16 *Pid = NextParameter(&Cursor);
+  UsbClass->DeviceClass =
+      Rule->ClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 0xFF)) : Rule->Class;
+  UsbClass->DeviceSubClass =
+      Rule->SubClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 0xFF)) : Rule->SubClass;
+  const CHAR16 *Protocol = NextParameter(&Cursor);
+  bytes::WriteLe<UINT16>(UsbClass->VendorId, static_cast<UINT16>(NumberOrAllOnes(Vid, 0xFFFF)));
+  bytes::WriteLe<UINT16>(UsbClass->ProductId, static_cast<UINT16>(NumberOrAllOnes(Pid, 0xFFFF)));
+  UsbClass->DeviceProtocol = static_cast<UINT8>(NumberOrAllOnes(Protocol, 0xFF));
+  return Node;
+}
+
+namespace devicepath {
+
+// USB(ParentPortNumber,InterfaceNumber).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbFromText(CHAR16 *ParameterText) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x05, sizeof(USB_DEVICE_PATH));
+  if (Node == nullptr) return nullptr;
+  auto *Usb = reinterpret_cast<USB_DEVICE_PATH *>(Node);
+  CHAR16 *Cursor = ParameterText;
+  Usb->ParentPortNumber = static_cast<UINT8>(ScanNumber(NextParameter(&Cursor)));
+  Usb->InterfaceNumber = static_cast<UINT8>(ScanNumber(NextParameter(&Cursor)));
+  return Node;
+}
+
+VOID EFIAPI UsbToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *Usb = reinterpret_cast<const USB_DEVICE_PATH *>(Node);
+  AppendFormatted(Accumulator, u"USB(0x%x,0x%x)", static_cast<UINT32>(Usb->ParentPortNumber),
+                  static_cast<UINT32>(Usb->InterfaceNumber));
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbClassKeywordFromText(CHAR16 *ParameterText) {
+  constexpr USB_CLASS_TEXT_RULE Rule{TRUE, 0, TRUE, 0};
+  return UsbClassFromText(ParameterText, &Rule);
+}
+
+#define PCIHOOK_USB_CLASS_READER(Name, RuleValue)                \
+  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Name(CHAR16 *ParameterText) { \
+    constexpr USB_CLASS_TEXT_RULE Rule = RuleValue;              \
+    return UsbClassFromText(ParameterText, &Rule);               \
+  }
+PCIHOOK_USB_CLASS_READER(UsbAudioFromText, FromTextRule(0x01))
+PCIHOOK_USB_CLASS_READER(UsbCdcControlFromText, FromTextRule(0x02))
+PCIHOOK_USB_CLASS_READER(UsbHidFromText, FromTextRule(0x03))
+PCIHOOK_USB_CLASS_READER(UsbImageFromText, FromTextRule(0x06))
+PCIHOOK_USB_CLASS_READER(UsbPrinterFromText, FromTextRule(0x07))
+PCIHOOK_USB_CLASS_READER(UsbMassStorageFromText, FromTextRule(0x08))
+PCIHOOK_USB_CLASS_READER(UsbHubFromText, FromTextRule(0x09))
+PCIHOOK_USB_CLASS_READER(UsbCdcDataFromText, FromTextRule(0x0A))
+PCIHOOK_USB_CLASS_READER(UsbSmartCardFromText, FromTextRule(0x0B))
+PCIHOOK_USB_CLASS_READER(UsbVideoFromText, FromTextRule(0x0E))
+PCIHOOK_USB_CLASS_READER(UsbDiagnosticFromText, FromTextRule(0xDC))
+PCIHOOK_USB_CLASS_READER(UsbWirelessFromText, FromTextRule(0xE0))
+PCIHOOK_USB_CLASS_READER(UsbDeviceFirmwareUpdateFromText, FixedRule(0x01))
+PCIHOOK_USB_CLASS_READER(UsbIrdaBridgeFromText, FixedRule(0x02))
+PCIHOOK_USB_CLASS_READER(UsbTestAndMeasurementFromText, FixedRule(0x03))
+#undef PCIHOOK_USB_CLASS_READER
+
+// A class with a keyword of its own is written under it, so the text reads back through that keyword.
+VOID EFIAPI UsbClassToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *UsbClass = reinterpret_cast<const USB_CLASS_DEVICE_PATH *>(Node);
+  const UINT32 Vid = bytes::ReadLe<UINT16>(UsbClass->VendorId);
+  const UINT32 Pid = bytes::ReadLe<UINT16>(UsbClass->ProductId);
+  const UINT32 Class = UsbClass->DeviceClass;
+  const UINT32 SubClass = UsbClass->DeviceSubClass;
+  const UINT32 Protocol = UsbClass->DeviceProtocol;
+  for (const ClassKeyword &Row : ClassKeywords) {
+    if (Row.Class != Class) continue;
+    AppendFormatted(Accumulator, u"%s(0x%x,0x%x,0x%x,0x%x)", Row.Keyword, Vid, Pid, SubClass, Protocol);
+    return;
+  }
+  if (Class == ApplicationClass && SubClass >= 1 && SubClass <= 3) {
+    AppendFormatted(Accumulator, u"%s(0x%x,0x%x,0x%x)", ApplicationKeywords[SubClass - 1], Vid, Pid, Protocol);
+    return;
+  }
+  AppendFormatted(Accumulator, u"UsbClass(0x%x,0x%x,0x%x,0x%x,0x%x)", Vid, Pid, Class, SubClass, Protocol);
+}
+
+// UsbWwid(VID,PID,InterfaceNumber,SerialNumber); one pair of surrounding double quotes is dropped. A serial
+// number longer than the node can hold is refused: a cut one would name another device.
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbWwidFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Vid = NextParameter(&Cursor);
+  const CHAR16 *Pid = NextParameter(&Cursor);
+  const CHAR16 *Interface = NextParameter(&Cursor);
+  CHAR16 *Serial = NextParameter(&Cursor);
+  // Two more than the limit may still lose their quotes and fit; anything longer is refused either way.
+  UINTN Units = BoundedLength(Serial, USB_WWID_SERIAL_LIMIT + 3);
+  if (Units >= 2 && Serial[0] == u'"' && Serial[Units - 1] == u'"') {
+    Serial[Units - 1] = 0;
+    ++Serial;
+    Units -= 2;
+  }
+  if (Units > USB_WWID_SERIAL_LIMIT) return nullptr;
+  const auto Length = static_cast<UINT16>(sizeof(USB_WWID_DEVICE_PATH) + 2 * Units);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x10, Length);
+  if (Node == nullptr) return nullptr;
+  auto *Wwid = reinterpret_cast<USB_WWID_DEVICE_PATH *>(Node);
+  bytes::WriteLe<UINT16>(Wwid->VendorId, static_cast<UINT16>(ScanNumber(Vid)));
+  bytes::WriteLe<UINT16>(Wwid->ProductId, static_cast<UINT16>(ScanNumber(Pid)));
+  bytes::WriteLe<UINT16>(Wwid->InterfaceNumber, static_cast<UINT16>(ScanNumber(Interface)));
+  CopyBytes(reinterpret_cast<UINT8 *>(Node) + sizeof(USB_WWID_DEVICE_PATH), Serial, 2 * Units);
+  return Node;
+}
+
+// The serial number ends at its first NUL or at the end of the node. Without a NUL inside the node it is
+// formatted from a NUL-terminated copy; when the copy cannot be allocated the accumulator fails, as for an
+// append that cannot grow it, rather than show a wrong or partial serial number.
+VOID EFIAPI UsbWwidToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *Wwid = reinterpret_cast<const USB_WWID_DEVICE_PATH *>(Node);
+  const UINT8 *Serial = reinterpret_cast<const UINT8 *>(Node) + sizeof(USB_WWID_DEVICE_PATH);
+  const UINTN Units = (bytes::ReadLe<UINT16>(Node->Length) - sizeof(USB_WWID_DEVICE_PATH)) / 2;
+  const UINT32 Vid = bytes::ReadLe<UINT16>(Wwid->VendorId);
+  const UINT32 Pid = bytes::ReadLe<UINT16>(Wwid->ProductId);
+  const UINT32 Interface = bytes::ReadLe<UINT16>(Wwid->InterfaceNumber);
+  bool Terminated = false;
+  for (UINTN i = 0; i < Units && !Terminated; ++i) Terminated = bytes::ReadLe<UINT16>(Serial + 2 * i) == 0;
+  if (Units == 0) {
+    AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"\")", Vid, Pid, Interface);
+    return;
+  }
+  if (Terminated) {
+    // "%s" reads the text a byte pair at a time, so the node's odd address does not matter.
+    AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vid, Pid, Interface,
+                    reinterpret_cast<const CHAR16 *>(Serial));
+    return;
+  }
+  // Units is at most 32762 (Length is 16 bits), so the copy's size cannot overflow.
+  auto *Copy = static_cast<CHAR16 *>(AllocateBuffer(2 * (Units + 1)));
+  if (Copy == nullptr) {
+    FailAccumulator(Accumulator);
+    return;
+  }
+  CopyBytes(Copy, Serial, 2 * Units);
+  Copy[Units] = 0;
+  AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vid, Pid, Interface, Copy);
+  DriverBootServices->FreePool(Copy);
+}
+
+}  // namespace devicepath
