@@ -287,25 +287,31 @@ VOID EFIAPI AcpiExToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PR
 
 // One address a parameter, up to the first empty one. More addresses than the 16-bit Length can describe
 // give no node, and a node that cannot grow is released.
+// The addresses a text gives: the first parameter, then each one before the first empty parameter. Counting
+// stops one past what a node can hold.
+UINTN CountAddresses(const CHAR16 *Text) {
+  UINTN Count = 1;
+  while (*Text != 0 && *Text != u',') ++Text;
+  while (Count <= AdrLimit && Text[0] == u',' && Text[1] != 0 && Text[1] != u',') {
+    ++Count;
+    for (++Text; *Text != 0 && *Text != u','; ++Text) {
+    }
+  }
+  return Count;
+}
+
+// The addresses are counted first, so the node is made once at its final Length: growing it by one address
+// at a time would copy it once per address.
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiAdrFromText(CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  UINT16 Length = sizeof(ACPI_ADR_DEVICE_PATH);
+  const UINTN Count = CountAddresses(ParameterText);
+  if (Count > AdrLimit) return nullptr;
+  const auto Length = static_cast<UINT16>(sizeof(EFI_DEVICE_PATH_PROTOCOL) + Count * AdrSize);
   auto *Node = reinterpret_cast<UINT8 *>(NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, Length));
   if (Node == nullptr) return nullptr;
-  bytes::WriteLe<UINT32>(Node + __builtin_offsetof(ACPI_ADR_DEVICE_PATH, ADR), Number32(NextParameter(&Cursor)));
-  for (UINTN Count = 1;; ++Count) {
-    const CHAR16 *Text = NextParameter(&Cursor);
-    if (Text[0] == 0) break;
-    auto *Grown = Count < AdrLimit ? static_cast<UINT8 *>(ResizeBuffer(Length, Length + AdrSize, Node)) : nullptr;
-    if (Grown == nullptr) {
-      DriverBootServices->FreePool(Node);
-      return nullptr;
-    }
-    Node = Grown;
-    Length = static_cast<UINT16>(Length + AdrSize);
-    bytes::WriteLe<UINT16>(Node + __builtin_offsetof(EFI_DEVICE_PATH_PROTOCOL, Length), Length);
-    bytes::WriteLe<UINT32>(Node + Length - AdrSize, Number32(Text));
-  }
+  CHAR16 *Cursor = ParameterText;
+  for (UINTN i = 0; i < Count; ++i)
+    bytes::WriteLe<UINT32>(Node + __builtin_offsetof(ACPI_ADR_DEVICE_PATH, ADR) + i * AdrSize,
+                           Number32(NextParameter(&Cursor)));
   return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
 }
 

@@ -55,10 +55,10 @@ inline constexpr NodeLength NodeLengths[] = {
     {MESSAGING_DEVICE_PATH, 0x09, Fixed, 48, false},    // InfiniBand
     {MESSAGING_DEVICE_PATH, 0x0E, Fixed, 19, false},    // UART
     {MESSAGING_DEVICE_PATH, 0x0A, AtLeast, 20, true},   // vendor-defined
-    {MESSAGING_DEVICE_PATH, 0x13, AtLeast, 19, false},  // iSCSI: target name with its NUL
+    {MESSAGING_DEVICE_PATH, 0x13, AtLeast, 19, true},   // iSCSI: target name with its NUL
     {MESSAGING_DEVICE_PATH, 0x14, Fixed, 6, false},     // VLAN
-    {MESSAGING_DEVICE_PATH, 0x1F, AtLeast, 5, false},   // DNS
-    {MESSAGING_DEVICE_PATH, 0x18, AtLeast, 4, false},   // URI
+    {MESSAGING_DEVICE_PATH, 0x1F, AtLeast, 5, true},    // DNS: whole entries
+    {MESSAGING_DEVICE_PATH, 0x18, AtLeast, 4, true},    // URI
     {MESSAGING_DEVICE_PATH, 0x1B, Fixed, 10, false},    // Bluetooth
     {MESSAGING_DEVICE_PATH, 0x1C, Fixed, 36, false},    // Wi-Fi
     {MESSAGING_DEVICE_PATH, 0x1E, Fixed, 11, false},    // Bluetooth LE

@@ -138,9 +138,66 @@ VOID EFIAPI UsbWwidToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_P
 
 // Vendor-defined nodes and UART (VendorNodes.cpp, UartNodes.cpp).
 
+// A vendor node of the given kind from "Guid,HexData"; NULL when it cannot be created or the data would not
+// fit its Length. The VenHw, VenMsg and VenMedia readers call it.
+extern "C" EFI_DEVICE_PATH_PROTOCOL *VendorNodeFromText(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenHwFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenMsgFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenMediaFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenPcAnsiFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100FromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100PlusFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenUtf8FromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFlowCtrlFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI SasFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI DebugPortFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFromText(CHAR16 *ParameterText);
+// One writer for the hardware, messaging and media vendor nodes; short forms only for messaging GUIDs.
+VOID EFIAPI VendorToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
+VOID EFIAPI UartToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+// The UART flow-control and SAS short forms read fields past the GUID.
+BOOLEAN EFIAPI VendorLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+
 // Messaging network nodes (NetworkNodes.cpp).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI MacFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VlanFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UriFromText(CHAR16 *ParameterText);
+VOID EFIAPI MacToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+VOID EFIAPI Ipv4ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI Ipv6ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI IscsiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                        BOOLEAN AllowShortcuts);
+VOID EFIAPI VlanToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI DnsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+VOID EFIAPI UriToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+// Whether the text reads back to the node: a target name or URI that fills its node and holds no comma, a
+// DNS list of one or more whole entries.
+BOOLEAN EFIAPI IscsiLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+BOOLEAN EFIAPI DnsLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+BOOLEAN EFIAPI UriLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 
 // Messaging wireless nodes (WirelessNodes.cpp).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI WiFiFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothLeFromText(CHAR16 *ParameterText);
+VOID EFIAPI BluetoothToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                            BOOLEAN AllowShortcuts);
+VOID EFIAPI WiFiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI BluetoothLeToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                              BOOLEAN AllowShortcuts);
 
 // Media nodes (MediaNodes.cpp).
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI HdFromText(CHAR16 *ParameterText);

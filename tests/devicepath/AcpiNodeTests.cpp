@@ -52,14 +52,16 @@ TEST_P(AcpiNodeTest, AdrListUpToTheLengthLimitIsKeptAndLongerIsRefused) {
   EXPECT_EQ(ReadNode(Tables, u"AcpiAdr", AddressList(16383)), nullptr);
 }
 
-TEST_P(AcpiNodeTest, AdrNodeThatCannotGrowIsReleased) {
-  // Allocation 1 creates the node; each later one grows it by an address.
-  for (const uint64_t Failing : {2, 3}) {
-    host::FailAllocation(Failing);
-    EXPECT_EQ(ReadNode(Tables, u"AcpiAdr", u"1,2,3"), nullptr) << Failing;
-    host::FailAllocation(0);
-    EXPECT_EQ(host::Pool().LiveBlocks, 0u) << "after failing allocation " << Failing;
-  }
+TEST_P(AcpiNodeTest, AdrNodeIsMadeOnceAtItsFinalLength) {
+  // One allocation whatever the count, so no half-grown node can be left behind.
+  const uint64_t Before = host::Pool().Allocations;
+  EFI_DEVICE_PATH_PROTOCOL *Node = ReadNode(Tables, u"AcpiAdr", u"1,2,3,,5");
+  ASSERT_NE(Node, nullptr);
+  EXPECT_EQ(host::Pool().Allocations - Before, 1u);
+  EXPECT_EQ(Hex(Node, NodeLength(Node)), "02031000010000000200000003000000");
+  Tables.BootServices->FreePool(Node);
+  host::FailAllocation(1);
+  EXPECT_EQ(ReadNode(Tables, u"AcpiAdr", u"1,2,3"), nullptr);
 }
 
 // Each text in a block of exactly its size, so that a read past its NUL is outside the block.

@@ -7,6 +7,7 @@
 #include "FirmwareTables.h"
 #include "Format.h"
 #include "Guids.h"
+#include "NetworkNodes.h"
 #include "PciDeviceHook.h"
 #include "TextAccumulator.h"
 #include "TextScan.h"
