@@ -7,9 +7,8 @@
 #include <cctype>
 #include <tuple>
 
-#include "../devicepath/TextLibraries.h"
+#include "../devicepath/NodeFamilyTests.h"
 #include "BootPathCorpus.h"
-#include "HexText.h"
 
 namespace {
 
@@ -24,12 +23,6 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<TextLibrary, Boot
          (Entry.Error.empty() ? Entry.Name : "Line" + std::to_string(Entry.Line) + "_" + std::to_string(Info.index));
 }
 
-std::string LowerHex(const void *Bytes, size_t Size) {
-  std::string Text = Hex(Bytes, Size);
-  std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return Text;
-}
-
 class BootPathCorpusTest : public FirmwareTest,
                            public ::testing::WithParamInterface<std::tuple<TextLibrary, BootPathEntry>> {};
 
@@ -40,25 +33,10 @@ TEST_P(BootPathCorpusTest, TextAndBytesConvertToEachOther) {
   ASSERT_TRUE(Entry.Error.empty()) << Where << ": " << Entry.Error;
   SCOPED_TRACE(Where + " " + Entry.Name);
 
-  const std::u16string Text = Utf16(Entry.Text);
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at column " << Result.Position;
-  if (Path != nullptr) {
-    EXPECT_EQ(LowerHex(Path, Size), Entry.Bytes) << "text to bytes";
-    Tables.BootServices->FreePool(Path);
-  }
-
-  const std::vector<uint8_t> Bytes = FromHex(Entry.Bytes);
-  CHAR16 *Written = nullptr;
-  Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes.data()), Bytes.size(), FALSE, TRUE,
-                            &Tables, &Written);
-  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at byte " << Result.Position;
-  if (Written != nullptr) {
-    EXPECT_EQ(Utf8(Written), Entry.Text) << "bytes to text";
-    Tables.BootServices->FreePool(Written);
-  }
+  std::string Bytes = PathFromText(Tables, Utf16(Entry.Text));
+  std::transform(Bytes.begin(), Bytes.end(), Bytes.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(Bytes, Entry.Bytes) << "text to bytes";
+  EXPECT_EQ(Utf8(PathToText(Tables, FromHex(Entry.Bytes), false, true)), Entry.Text) << "bytes to text";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BootPathCorpusTest,
