@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "HexText.h"
-#include "TextLibraries.h"
+#include "NodeFamilyTests.h"
 #include "TextScan.h"
 
 namespace {
@@ -19,28 +19,6 @@ class NetworkNodes : public LibraryTest {
     const KEYWORD_READER_ROW *Row = FindKeywordReader(Tables.Readers, Keyword.data(), Keyword.size());
     EXPECT_NE(Row, nullptr);
     return Row == nullptr ? nullptr : Row->Reader(Parameters.data());
-  }
-
-  std::u16string PathText(const std::vector<uint8_t> &Path) {
-    CHAR16 *Text = nullptr;
-    const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                                       Path.size(), FALSE, TRUE, &Tables, &Text);
-    EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message;
-    if (Text == nullptr) return u"<failed>";
-    std::u16string Copy = Text;
-    Tables.BootServices->FreePool(Text);
-    return Copy;
-  }
-
-  std::string PathBytes(const std::u16string &Text) {
-    EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-    UINTN Size = 0;
-    const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-    EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at column " << Result.Position;
-    if (Path == nullptr) return "<failed>";
-    std::string Bytes = Hex(Path, Size);
-    Tables.BootServices->FreePool(Path);
-    return Bytes;
   }
 
   // The text of one node, straight from its writer; the node sits in a block of exactly Size bytes, so a
@@ -64,8 +42,8 @@ TEST_P(NetworkNodes, BootPathReadsAndWritesBack) {
   const std::u16string Text =
       u"MAC(001122334455,0x1)/IPv4(192.168.0.1,TCP,Static,192.168.0.2,192.168.0.254,255.255.255.0)/"
       u"Uri(http://boot.example/x.efi)";
-  const std::string Bytes = PathBytes(Text);
-  EXPECT_EQ(Utf8(PathText(FromHex(Bytes))), Utf8(Text));
+  const std::string Bytes = PathFromText(Tables, Text);
+  EXPECT_EQ(Utf8(PathToText(Tables, FromHex(Bytes), false, true)), Utf8(Text));
 }
 
 // Target names and DNS lists that cannot fit a node are refused, and nothing is allocated for them; the
@@ -195,9 +173,9 @@ TEST_P(NetworkNodes, NodesWhoseTextWouldNotReadBackTakeTheGenericForm) {
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Node);
     const std::string Path = Case.Node + "7FFF0400";
-    const std::u16string Text = PathText(FromHex(Path));
+    const std::u16string Text = PathToText(Tables, FromHex(Path), false, true);
     EXPECT_EQ(Utf8(Text), Utf8(Case.Text));
-    EXPECT_EQ(PathBytes(Text), Path);
+    EXPECT_EQ(PathFromText(Tables, Text), Path);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HexText.h"
-#include "TextLibraries.h"
+#include "NodeFamilyTests.h"
 
 namespace {
 
@@ -15,36 +15,14 @@ constexpr char EndOfPath[] = "7FFF0400";
 const std::string SasGuid = "B4DD87D48B00D911AFDC001083FFCA4D";          // D487DDB4-008B-11D9-AFDC-001083FFCA4D
 const std::string FlowControlGuid = "9D9A49372F54894CA02635DA142094E4";  // 37499A9D-542F-4C89-A026-35DA142094E4
 
-std::u16string PathToText(const DEVICE_PATH_TABLES &Tables, const std::vector<uint8_t> &Path, bool AllowShortcuts) {
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                                     Path.size(), FALSE, AllowShortcuts, &Tables, &Text);
-  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at byte " << Result.Position;
-  if (Text == nullptr) return u"<failed>";
-  std::u16string Copy = Text;
-  Tables.BootServices->FreePool(Text);
-  return Copy;
-}
-
-std::string PathFromText(const DEVICE_PATH_TABLES &Tables, const std::u16string &Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at column " << Result.Position;
-  if (Path == nullptr) return "<failed>";
-  std::string Bytes = Hex(Path, Size);
-  Tables.BootServices->FreePool(Path);
-  return Bytes;
-}
-
 TEST_P(VendorNodeTest, SerialConsolePathReadsAndWritesBack) {
   const std::string Bytes = PathFromText(Tables, u"Uart(115200,8,N,1)/VenPcAnsi()");
   EXPECT_EQ(Bytes,
             "030E13000000000000C201000000000008010103"
             "0A14005347C1E0BEF9D2119A0C0090273FC14D" +
                 std::string(EndOfPath));
-  EXPECT_EQ(Utf8(PathToText(Tables, FromHex(Bytes), true)), "Uart(115200,8,N,1)/VenPcAnsi()");
-  EXPECT_EQ(Utf8(PathToText(Tables, FromHex(Bytes), false)),
+  EXPECT_EQ(Utf8(PathToText(Tables, FromHex(Bytes), false, true)), "Uart(115200,8,N,1)/VenPcAnsi()");
+  EXPECT_EQ(Utf8(PathToText(Tables, FromHex(Bytes), false, false)),
             "Uart(115200,8,N,1)/VenMsg(E0C14753-F9BE-11D2-9A0C-0090273FC14D)");
 }
 
@@ -68,8 +46,8 @@ TEST_P(VendorNodeTest, NodesTooShortForTheirShortFormAreWrittenGenerically) {
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Node);
     const std::vector<uint8_t> Path = FromHex(Case.Node + EndOfPath);
-    EXPECT_EQ(Utf8(PathToText(Tables, Path, true)), Case.PathForm);
-    EXPECT_EQ(Utf8(PathToText(Tables, Path, false)), Case.VenMsgForm);
+    EXPECT_EQ(Utf8(PathToText(Tables, Path, false, true)), Case.PathForm);
+    EXPECT_EQ(Utf8(PathToText(Tables, Path, false, false)), Case.VenMsgForm);
     EXPECT_EQ(PathFromText(Tables, Utf16(Case.PathForm)), Case.Node + EndOfPath);
     EXPECT_EQ(PathFromText(Tables, Utf16(Case.VenMsgForm)), Case.Node + EndOfPath);
 
@@ -118,7 +96,7 @@ TEST_P(VendorNodeTest, DataUpToTheLengthLimitIsKeptAndLongerDataIsRefused) {
 
     // The whole node's text reads back to it.
     for (const uint8_t Byte : FromHex(EndOfPath)) Path.push_back(Byte);
-    const std::u16string Written = PathToText(Tables, Path, true);
+    const std::u16string Written = PathToText(Tables, Path, false, true);
     EXPECT_EQ(Written.size(), Guid.size() + 7 + 2 * 65515 + 1);
     EXPECT_EQ(PathFromText(Tables, Written), Hex(Path.data(), Path.size()));
   }
