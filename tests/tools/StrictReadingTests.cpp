@@ -1,8 +1,10 @@
 // Strict reading never refuses what the library itself writes: every text the writers produce for the case
-// tables passes the check, and every node the readers build is written and read back strictly to the same
-// bytes. The refusals themselves are in devpath's table of command lines.
+// tables passes the check, every node the readers build is written and read back strictly to the same
+// bytes, and so is every path of the boot-path corpus. The refusals themselves are in devpath's table of
+// command lines.
 #include <gtest/gtest.h>
 
+#include "BootPathCorpus.h"
 #include "DevicePathTables.h"
 #include "FirmwareTest.h"
 #include "HexText.h"
@@ -61,6 +63,17 @@ TEST_F(StrictReading, AcceptsEveryTextTheWritersWrite) {
     // A text that does not read back (a display form that leaves fields out) is no case for the check.
     if (!Case.ReadsBack || Read(Case.Text)[0] == '<') continue;
     ExpectNoComplaint(Case.Text);
+  }
+}
+
+TEST_F(StrictReading, ReadsEveryCorpusPathToItsBytes) {
+  const std::vector<BootPathEntry> Corpus = ReadBootPathCorpus(PCIHOOK_BOOT_PATH_CORPUS);
+  ASSERT_FALSE(Corpus.empty());
+  for (const BootPathEntry &Entry : Corpus) {
+    ASSERT_TRUE(Entry.Error.empty()) << "line " << Entry.Line << ": " << Entry.Error;
+    const std::u16string Text = Utf16(Entry.Text);
+    ExpectNoComplaint(Text);
+    EXPECT_EQ(Read(Text), Hex(FromHex(Entry.Bytes))) << Entry.Name;
   }
 }
 
