@@ -333,8 +333,9 @@ int ToText(const std::vector<std::string> &Arguments) {
   return Ok;
 }
 
-// "devpath help [COMMAND]".
-int Help(const std::vector<std::string> &Arguments) {
+// "devpath help [--] [COMMAND]".
+int Help(std::vector<std::string> Arguments) {
+  if (!Arguments.empty() && Arguments[0] == "--") Arguments.erase(Arguments.begin());
   if (Arguments.empty()) {
     std::cout << MainUsage;
     return Ok;
