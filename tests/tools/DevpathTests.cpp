@@ -586,6 +586,7 @@ TEST(Devpath, HelpGoesToStandardOutput) {
                                                     {"to-text", "--help"},
                                                     {"help"},
                                                     {"help", "to-text"},
+                                                    {"help", "--", "from-text"},
                                                     {"from-text", "-o", "x", "--help"}}) {
     const Outcome Result = Devpath(Arguments);
     EXPECT_EQ(Result.Status, 0);
