@@ -118,6 +118,37 @@ DEVICE_PATH_RESULT ReadPath(PathBuffer &Path, CHAR16 *Text) {
   }
 }
 
+// The text of exactly one node, with no end node after it.
+DEVICE_PATH_RESULT ReadOneNode(PathBuffer &Node, CHAR16 *Text) {
+  NodeSpan Span;
+  const DEVICE_PATH_RESULT Result = ScanNodeText(Text, 0, &Span);
+  if (EFI_ERROR(Result.Status)) return Result;
+  if (Span.End == Span.Start) return Failure(EFI_INVALID_PARAMETER, "empty node", 0);
+  if (Text[Span.End] != u'\0') return Failure(EFI_INVALID_PARAMETER, "more than one node", Span.End);
+  return Span.Open == NoPosition ? AppendFilePath(Node, Text, Span) : AppendKeywordNode(Node, Text, Span);
+}
+
+// Runs Read over a writable copy of Text: readers split their parameter text in place, and the caller's
+// text stays as it was. On failure no block is left, the copy's nor Buffer's.
+DEVICE_PATH_RESULT ReadCopy(PathBuffer &Buffer, const CHAR16 *Text,
+                            DEVICE_PATH_RESULT (*Read)(PathBuffer &, CHAR16 *)) {
+  UINTN Units = 0;
+  while (Text[Units] != u'\0') ++Units;
+  UINTN CopySize = 0;
+  if (__builtin_add_overflow(Units, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
+    return Failure(EFI_BAD_BUFFER_SIZE, "text too long", 0);
+  auto *Copy = static_cast<CHAR16 *>(Allocate(Buffer.Tables, CopySize));
+  if (Copy == nullptr) return OutOfMemory;
+  __builtin_memcpy(Copy, Text, CopySize);
+  const DEVICE_PATH_RESULT Result = Read(Buffer, Copy);
+  Release(Buffer.Tables, Copy);
+  if (EFI_ERROR(Result.Status)) {
+    Release(Buffer.Tables, Buffer.Bytes);
+    Buffer.Bytes = nullptr;
+  }
+  return Result;
+}
+
 }  // namespace
 }  // namespace paths
 
@@ -130,24 +161,22 @@ extern "C" DEVICE_PATH_RESULT DevicePathFromText(const CHAR16 *Text, const DEVIC
   if (Text == nullptr || Tables == nullptr || Path == nullptr || PathSize == nullptr)
     return Failure(EFI_INVALID_PARAMETER, "missing argument", 0);
 
-  UINTN Units = 0;
-  while (Text[Units] != u'\0') ++Units;
-  UINTN CopySize = 0;
-  if (__builtin_add_overflow(Units, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
-    return Failure(EFI_BAD_BUFFER_SIZE, "text too long", 0);
-  // Readers write into their parameter text, and the caller's text stays as it was.
-  auto *Copy = static_cast<CHAR16 *>(Allocate(*Tables, CopySize));
-  if (Copy == nullptr) return OutOfMemory;
-  __builtin_memcpy(Copy, Text, CopySize);
-
   PathBuffer Buffer{*Tables};
-  const DEVICE_PATH_RESULT Result = ReadPath(Buffer, Copy);
-  Release(*Tables, Copy);
-  if (EFI_ERROR(Result.Status)) {
-    Release(*Tables, Buffer.Bytes);
-    return Result;
-  }
+  const DEVICE_PATH_RESULT Result = ReadCopy(Buffer, Text, ReadPath);
+  if (EFI_ERROR(Result.Status)) return Result;
   *Path = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Buffer.Bytes);
   *PathSize = Buffer.Size;
+  return Result;
+}
+
+extern "C" DEVICE_PATH_RESULT DeviceNodeFromText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,
+                                                 EFI_DEVICE_PATH_PROTOCOL **Node) {
+  if (Node != nullptr) *Node = nullptr;
+  if (Text == nullptr || Tables == nullptr || Node == nullptr)
+    return Failure(EFI_INVALID_PARAMETER, "missing argument", 0);
+  PathBuffer Buffer{*Tables};
+  const DEVICE_PATH_RESULT Result = ReadCopy(Buffer, Text, ReadOneNode);
+  if (EFI_ERROR(Result.Status)) return Result;
+  *Node = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Buffer.Bytes);
   return Result;
 }
