@@ -1,7 +1,9 @@
 /* Keeps the public headers valid C: the build compiles this file with a C compiler. */
 #include "Base.h"
 #include "DevicePath.h"
+#include "DevicePathProtocols.h"
 #include "DevicePathTables.h"
+#include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "FirmwareTables.h"
 #include "Format.h"
