@@ -31,7 +31,7 @@ inline constexpr NodeLength NodeLengths[] = {
     {HARDWARE_DEVICE_PATH, 0x05, Fixed, 8, false},      // controller
     {HARDWARE_DEVICE_PATH, 0x06, Fixed, 13, false},     // BMC
     {ACPI_DEVICE_PATH, 0x01, Fixed, 12, false},         // ACPI
-    {ACPI_DEVICE_PATH, 0x02, AtLeast, 19, false},       // extended ACPI: three strings with their NULs
+    {ACPI_DEVICE_PATH, 0x02, AtLeast, 19, true},        // extended ACPI: three strings, each with its NUL inside
     {ACPI_DEVICE_PATH, 0x03, AtLeast, 8, false},        // ACPI ADR: one address or more
     {MESSAGING_DEVICE_PATH, 0x01, Fixed, 8, false},     // ATAPI
     {MESSAGING_DEVICE_PATH, 0x02, Fixed, 8, false},     // SCSI
@@ -55,10 +55,10 @@ inline constexpr NodeLength NodeLengths[] = {
     {MESSAGING_DEVICE_PATH, 0x09, Fixed, 48, false},    // InfiniBand
     {MESSAGING_DEVICE_PATH, 0x0E, Fixed, 19, false},    // UART
     {MESSAGING_DEVICE_PATH, 0x0A, AtLeast, 20, true},   // vendor-defined
-    {MESSAGING_DEVICE_PATH, 0x13, AtLeast, 19, false},  // iSCSI: target name with its NUL
+    {MESSAGING_DEVICE_PATH, 0x13, AtLeast, 19, true},   // iSCSI: target name with its NUL
     {MESSAGING_DEVICE_PATH, 0x14, Fixed, 6, false},     // VLAN
-    {MESSAGING_DEVICE_PATH, 0x1F, AtLeast, 5, false},   // DNS
-    {MESSAGING_DEVICE_PATH, 0x18, AtLeast, 4, false},   // URI
+    {MESSAGING_DEVICE_PATH, 0x1F, AtLeast, 5, true},    // DNS: whole entries
+    {MESSAGING_DEVICE_PATH, 0x18, AtLeast, 4, true},    // URI
     {MESSAGING_DEVICE_PATH, 0x1B, Fixed, 10, false},    // Bluetooth
     {MESSAGING_DEVICE_PATH, 0x1C, Fixed, 36, false},    // Wi-Fi
     {MESSAGING_DEVICE_PATH, 0x1E, Fixed, 11, false},    // Bluetooth LE
@@ -71,7 +71,7 @@ inline constexpr NodeLength NodeLengths[] = {
     {MEDIA_DEVICE_PATH, 0x06, Fixed, 20, false},        // firmware-volume file
     {MEDIA_DEVICE_PATH, 0x08, Fixed, 24, false},        // relative offset
     {MEDIA_DEVICE_PATH, 0x09, Fixed, 38, false},        // RAM disk
-    {BBS_DEVICE_PATH, 0x01, AtLeast, 9, false},         // BBS: description with its NUL
+    {BBS_DEVICE_PATH, 0x01, AtLeast, 9, true},          // BBS: description, its NUL inside
     {END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE, Fixed, 4, false},  // end of this instance
 };
 

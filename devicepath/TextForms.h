@@ -15,10 +15,46 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI MediaPathFromText(CHAR16 *ParameterText);
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsPathFromText(CHAR16 *ParameterText);
 
 // Hardware nodes (HardwareNodes.cpp).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PciFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PcCardFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI MemoryMappedFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI CtrlFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI BmcFromText(CHAR16 *ParameterText);
+VOID EFIAPI PciToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+VOID EFIAPI PcCardToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
+VOID EFIAPI MemoryMappedToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                               BOOLEAN AllowShortcuts);
+VOID EFIAPI CtrlToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI BmcToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
 
-// ACPI nodes (AcpiNodes.cpp).
+// ACPI nodes (AcpiNodes.cpp). The six short forms of PNP identifiers build the ACPI node too.
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PciRootFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI PcieRootFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI FloppyFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI KeyboardFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI SerialFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI ParallelPortFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiExFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiExpFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiAdrFromText(CHAR16 *ParameterText);
+VOID EFIAPI AcpiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI AcpiExToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
+VOID EFIAPI AcpiAdrToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                          BOOLEAN AllowShortcuts);
+BOOLEAN EFIAPI AcpiExLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 
 // BBS nodes (BbsNodes.cpp).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsFromText(CHAR16 *ParameterText);
+VOID EFIAPI BbsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+BOOLEAN EFIAPI BbsLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 
 // Messaging storage and bus nodes (StorageNodes.cpp), and the SAS topology group they share with the SAS
 // vendor node (SasTopology.cpp).
@@ -102,9 +138,66 @@ VOID EFIAPI UsbWwidToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_P
 
 // Vendor-defined nodes and UART (VendorNodes.cpp, UartNodes.cpp).
 
+// A vendor node of the given kind from "Guid,HexData"; NULL when it cannot be created or the data would not
+// fit its Length. The VenHw, VenMsg and VenMedia readers call it.
+extern "C" EFI_DEVICE_PATH_PROTOCOL *VendorNodeFromText(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenHwFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenMsgFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenMediaFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenPcAnsiFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100FromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100PlusFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenUtf8FromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFlowCtrlFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI SasFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI DebugPortFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFromText(CHAR16 *ParameterText);
+// One writer for the hardware, messaging and media vendor nodes; short forms only for messaging GUIDs.
+VOID EFIAPI VendorToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts);
+VOID EFIAPI UartToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+// The UART flow-control and SAS short forms read fields past the GUID.
+BOOLEAN EFIAPI VendorLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+
 // Messaging network nodes (NetworkNodes.cpp).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI MacFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VlanFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UriFromText(CHAR16 *ParameterText);
+VOID EFIAPI MacToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+VOID EFIAPI Ipv4ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI Ipv6ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI IscsiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                        BOOLEAN AllowShortcuts);
+VOID EFIAPI VlanToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI DnsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+VOID EFIAPI UriToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN AllowShortcuts);
+// Whether the text reads back to the node: a target name or URI that fills its node and holds no comma, a
+// DNS list of one or more whole entries.
+BOOLEAN EFIAPI IscsiLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+BOOLEAN EFIAPI DnsLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+BOOLEAN EFIAPI UriLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 
 // Messaging wireless nodes (WirelessNodes.cpp).
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI WiFiFromText(CHAR16 *ParameterText);
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothLeFromText(CHAR16 *ParameterText);
+VOID EFIAPI BluetoothToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                            BOOLEAN AllowShortcuts);
+VOID EFIAPI WiFiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                       BOOLEAN AllowShortcuts);
+VOID EFIAPI BluetoothLeToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                              BOOLEAN AllowShortcuts);
 
 // Media nodes (MediaNodes.cpp).
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI HdFromText(CHAR16 *ParameterText);

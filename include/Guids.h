@@ -22,6 +22,50 @@
     0x8BE4DF61, 0x93CA, 0x11D2, { 0xAA, 0x0D, 0x00, 0xE0, 0x98, 0x03, 0x2B, 0x8C } \
   }
 
+/* Messaging vendor-defined nodes with text forms of their own. */
+
+/* E0C14753-F9BE-11D2-9A0C-0090273FC14D: PC-ANSI terminal type. */
+#define PC_ANSI_TERMINAL_GUID                                                      \
+  {                                                                                \
+    0xE0C14753, 0xF9BE, 0x11D2, { 0x9A, 0x0C, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D } \
+  }
+
+/* DFA66065-B419-11D3-9A2D-0090273FC14D: VT-100 terminal type. */
+#define VT100_TERMINAL_GUID                                                        \
+  {                                                                                \
+    0xDFA66065, 0xB419, 0x11D3, { 0x9A, 0x2D, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D } \
+  }
+
+/* 7BAEC70B-57E0-4C76-8E87-2F9E28088343: VT-100+ terminal type. */
+#define VT100_PLUS_TERMINAL_GUID                                                   \
+  {                                                                                \
+    0x7BAEC70B, 0x57E0, 0x4C76, { 0x8E, 0x87, 0x2F, 0x9E, 0x28, 0x08, 0x83, 0x43 } \
+  }
+
+/* AD15A0D6-8BEC-4ACF-A073-D01DE77E2D88: VT-UTF8 terminal type. */
+#define VT_UTF8_TERMINAL_GUID                                                      \
+  {                                                                                \
+    0xAD15A0D6, 0x8BEC, 0x4ACF, { 0xA0, 0x73, 0xD0, 0x1D, 0xE7, 0x7E, 0x2D, 0x88 } \
+  }
+
+/* 37499A9D-542F-4C89-A026-35DA142094E4: UART flow control. */
+#define UART_FLOW_CONTROL_GUID                                                     \
+  {                                                                                \
+    0x37499A9D, 0x542F, 0x4C89, { 0xA0, 0x26, 0x35, 0xDA, 0x14, 0x20, 0x94, 0xE4 } \
+  }
+
+/* D487DDB4-008B-11D9-AFDC-001083FFCA4D: SAS device. */
+#define SAS_DEVICE_GUID                                                            \
+  {                                                                                \
+    0xD487DDB4, 0x008B, 0x11D9, { 0xAF, 0xDC, 0x00, 0x10, 0x83, 0xFF, 0xCA, 0x4D } \
+  }
+
+/* EBA4E8D2-3858-41EC-A281-2647BA9660D0: debug port. */
+#define DEBUG_PORT_GUID                                                            \
+  {                                                                                \
+    0xEBA4E8D2, 0x3858, 0x41EC, { 0xA2, 0x81, 0x26, 0x47, 0xBA, 0x96, 0x60, 0xD0 } \
+  }
+
 /* RAM-disk types, by the TypeGuid of a RAM-disk node. */
 
 /* 77AB535A-45FC-624B-5560-F7B281D1F96E: volatile virtual disk. */

@@ -8,35 +8,13 @@
 #include <vector>
 
 #include "HexText.h"
-#include "TextLibraries.h"
+#include "NodeFamilyTests.h"
 
 namespace {
 
 constexpr char EndOfPath[] = "7FFF0400";
 
 using MediaNodeTest = LibraryTest;
-
-std::u16string PathText(const DEVICE_PATH_TABLES &Tables, const uint8_t *Path, size_t Size) {
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result =
-      DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path), Size, FALSE, FALSE, &Tables, &Text);
-  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at byte " << Result.Position;
-  if (Text == nullptr) return u"<failed>";
-  std::u16string Copy = Text;
-  Tables.BootServices->FreePool(Text);
-  return Copy;
-}
-
-std::string PathBytes(const DEVICE_PATH_TABLES &Tables, const std::u16string &Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at column " << Result.Position;
-  if (Path == nullptr) return "<failed>";
-  std::string Bytes = Hex(Path, Size);
-  Tables.BootServices->FreePool(Path);
-  return Bytes;
-}
 
 // A 5-byte node first puts every later node at an odd address (the vector's data is aligned), so each
 // multi-byte field below is read unaligned: the file name, the RAM disk's 64-bit addresses at node offsets
@@ -61,14 +39,14 @@ TEST_P(MediaNodeTest, NodesAtOddAddressesAreWrittenWhole) {
   const std::u16string Text =
       u"Path(4,10,AA)/\\EFI\\BOOT\\BOOTX64.EFI/VirtualDisk(0x123456789ABCDEF0,0x1FFFFFFFF,3)/"
       u"HD(1,GPT,1F0E7B8C-0D13-4C9A-9F54-6A4E1F2B3C4D,0x800,0x100000000)";
-  EXPECT_EQ(Utf8(PathText(Tables, Bytes.data(), Bytes.size())), Utf8(Text));
-  EXPECT_EQ(PathBytes(Tables, Text), Path);
+  EXPECT_EQ(Utf8(PathToText(Tables, Bytes, false, false)), Utf8(Text));
+  EXPECT_EQ(PathFromText(Tables, Text), Path);
 }
 
 // The writer stops at the node's end: the end node's bytes that follow would otherwise show as text.
 TEST_P(MediaNodeTest, AFileNameWithoutNulEndsAtTheNodesEnd) {
   const std::vector<uint8_t> Bytes = FromHex(std::string("0404080041004200") + EndOfPath);
-  EXPECT_EQ(Utf8(PathText(Tables, Bytes.data(), Bytes.size())), "AB");
+  EXPECT_EQ(Utf8(PathToText(Tables, Bytes, false, false)), "AB");
 
   // The node alone in a block of exactly its size, so a read past it is caught by the address sanitizer.
   const std::unique_ptr<uint8_t[]> Node(new uint8_t[8]);
@@ -99,9 +77,9 @@ TEST_P(MediaNodeTest, NodesNotOfTheirLayoutsLengthAreWrittenGenerically) {
       Bytes[3] = 0;
       const std::vector<uint8_t> End = FromHex(EndOfPath);
       Bytes.insert(Bytes.end(), End.begin(), End.end());
-      const std::u16string Text = PathText(Tables, Bytes.data(), Bytes.size());
+      const std::u16string Text = PathToText(Tables, Bytes, false, false);
       EXPECT_EQ(Utf8(Text.substr(0, 9)), "Path(4," + std::to_string(Kind.SubType) + ",");
-      EXPECT_EQ(PathBytes(Tables, Text), Hex(Bytes));
+      EXPECT_EQ(PathFromText(Tables, Text), Hex(Bytes));
     }
   }
 }

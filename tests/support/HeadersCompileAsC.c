@@ -1,4 +1,5 @@
 /* Keeps the public headers valid C: the build compiles this file with a C compiler. */
+#include "AcpiNodes.h"
 #include "Base.h"
 #include "DevicePath.h"
 #include "DevicePathProtocols.h"
@@ -8,6 +9,7 @@
 #include "FirmwareTables.h"
 #include "Format.h"
 #include "Guids.h"
+#include "NetworkNodes.h"
 #include "PciDeviceHook.h"
 #include "TextAccumulator.h"
 #include "TextScan.h"

@@ -1,0 +1,87 @@
+// The BBS node: a legacy boot device by device type, description and status flags.
+#include "ByteAccess.h"
+#include "TextForms.h"
+#include "TextScan.h"
+
+namespace {
+
+// BBS_BBS_DEVICE_PATH: String is NUL-terminated and runs to the end of the node. Multi-byte fields are kept
+// as bytes: a node may sit at any address inside a path.
+struct BBS_BBS_DEVICE_PATH {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 DeviceType[2];
+  UINT8 StatusFlag[2];
+  CHAR8 String[1];
+};
+LAYOUT_SIZE(BBS_BBS_DEVICE_PATH, 9);
+LAYOUT_OFFSET(BBS_BBS_DEVICE_PATH, DeviceType, 4);
+LAYOUT_OFFSET(BBS_BBS_DEVICE_PATH, StatusFlag, 6);
+LAYOUT_OFFSET(BBS_BBS_DEVICE_PATH, String, 8);
+
+constexpr UINTN StringOffset = __builtin_offsetof(BBS_BBS_DEVICE_PATH, String);
+// The most description characters a 16-bit Length can describe beside the fixed part and the NUL.
+constexpr UINTN DescriptionLimit = 0xFFFF - sizeof(BBS_BBS_DEVICE_PATH);
+static_assert(DescriptionLimit == 65526, "what a 16-bit Length can describe");
+
+// Device-type words, at DeviceType - 1; matched whole and with exact case.
+constexpr const CHAR16 *DeviceTypeWords[] = {u"Floppy", u"HD", u"CDROM", u"PCMCIA", u"USB", u"Network"};
+
+bool SameText(const CHAR16 *a, const CHAR16 *b) {
+  for (; *a == *b; ++a, ++b)
+    if (*a == 0) return true;
+  return false;
+}
+
+UINT16 DeviceTypeFromText(const CHAR16 *Text) {
+  for (UINTN i = 0; i < sizeof DeviceTypeWords / sizeof DeviceTypeWords[0]; ++i)
+    if (SameText(Text, DeviceTypeWords[i])) return static_cast<UINT16>(i + 1);
+  return static_cast<UINT16>(ScanNumber(Text));
+}
+
+}  // namespace
+
+namespace devicepath {
+
+// A description longer than the 16-bit Length can describe gives no node: a shorter one would lose text.
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *TypeText = NextParameter(&Cursor);
+  const CHAR16 *Description = NextParameter(&Cursor);
+  const CHAR16 *FlagsText = NextParameter(&Cursor);
+  const UINTN DescriptionLength = BoundedLength(Description, DescriptionLimit + 1);
+  if (DescriptionLength > DescriptionLimit) return nullptr;
+  auto *Node = reinterpret_cast<BBS_BBS_DEVICE_PATH *>(
+      NewDeviceNode(BBS_DEVICE_PATH, 0x01, static_cast<UINT16>(sizeof(BBS_BBS_DEVICE_PATH) + DescriptionLength)));
+  if (Node == nullptr) return nullptr;
+  bytes::WriteLe<UINT16>(Node->DeviceType, DeviceTypeFromText(TypeText));
+  bytes::WriteLe<UINT16>(Node->StatusFlag, static_cast<UINT16>(ScanNumber(FlagsText)));
+  // Each character as its low byte; the NUL after them is NewDeviceNode's zero.
+  UINT8 *String = reinterpret_cast<UINT8 *>(Node) + StringOffset;
+  for (UINTN i = 0; i < DescriptionLength; ++i) String[i] = static_cast<UINT8>(Description[i]);
+  return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
+}
+
+// The writer prints String up to its NUL, so the NUL must lie inside the node.
+BOOLEAN EFIAPI BbsLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *Bytes = reinterpret_cast<const UINT8 *>(Node);
+  const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
+  for (UINTN Offset = StringOffset; Offset < Length; ++Offset)
+    if (Bytes[Offset] == 0) return TRUE;
+  return FALSE;
+}
+
+VOID EFIAPI BbsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                      BOOLEAN) {
+  const auto *Bbs = reinterpret_cast<const BBS_BBS_DEVICE_PATH *>(Node);
+  const UINT16 DeviceType = bytes::ReadLe<UINT16>(Bbs->DeviceType);
+  if (DeviceType >= 1 && DeviceType <= sizeof DeviceTypeWords / sizeof DeviceTypeWords[0])
+    AppendFormatted(Accumulator, u"BBS(%s,%a", DeviceTypeWords[DeviceType - 1], Bbs->String);
+  else
+    AppendFormatted(Accumulator, u"BBS(0x%x,%a", DeviceType, Bbs->String);
+  if (DisplayOnly)
+    AppendFormatted(Accumulator, u")");
+  else
+    AppendFormatted(Accumulator, u",0x%x)", bytes::ReadLe<UINT16>(Bbs->StatusFlag));
+}
+
+}  // namespace devicepath

@@ -1,0 +1,356 @@
+// Messaging network nodes: MAC(...), IPv4(...), IPv6(...), iSCSI(...), Vlan(...), Dns(...) and Uri(...).
+// Their text arrives from networks and boot configuration, so every length is bounded before it sizes a
+// node, and the writers read no byte past the node's Length, whatever it holds.
+#include "NetworkNodes.h"
+#include "ByteAccess.h"
+#include "FirmwareServices.h"
+#include "TextForms.h"
+#include "TextScan.h"
+
+namespace {
+
+constexpr UINTN MaxNodeLength = 0xFFFF;
+// Largest target name whose node (18 fixed bytes, the name, its zero byte) fits the 16-bit Length.
+constexpr UINTN IscsiNameLimit = MaxNodeLength - sizeof(ISCSI_DEVICE_PATH) - 1;
+// Most DNS entries a node can hold.
+constexpr UINTN DnsEntryLimit = (MaxNodeLength - sizeof(DNS_DEVICE_PATH)) / DNS_ENTRY_SIZE;
+// Longer URI text keeps this many characters: the most a node can hold.
+constexpr UINTN UriLimit = MaxNodeLength - sizeof(URI_DEVICE_PATH);
+
+UINT16 LengthOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return bytes::ReadLe<UINT16>(Node->Length); }
+
+const UINT8 *BytesOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return reinterpret_cast<const UINT8 *>(Node); }
+
+// The keyword and option words match the whole parameter, letter case included.
+bool IsWord(const CHAR16 *Text, const CHAR16 *Word) {
+  while (*Word != 0 && *Text == *Word) ++Text, ++Word;
+  return *Text == 0 && *Word == 0;
+}
+
+template <typename Layout>
+Layout *NewNode(UINT8 SubType, UINTN Length) {
+  return reinterpret_cast<Layout *>(NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, static_cast<UINT16>(Length)));
+}
+
+// Text characters as node bytes: the low 8 bits of each code unit.
+void StoreNarrow(UINT8 *Destination, const CHAR16 *Text, UINTN Count) {
+  for (UINTN i = 0; i < Count; ++i) Destination[i] = static_cast<UINT8>(Text[i]);
+}
+
+// Bytes up to the first zero byte, or all Room of them when none is zero.
+UINTN NarrowLength(const UINT8 *Text, UINTN Room) {
+  UINTN Length = 0;
+  while (Length < Room && Text[Length] != 0) ++Length;
+  return Length;
+}
+
+bool HoldsByte(const UINT8 *Text, UINTN Count, UINT8 Byte) {
+  for (UINTN i = 0; i < Count; ++i)
+    if (Text[i] == Byte) return true;
+  return false;
+}
+
+VOID AppendIpv4Address(TEXT_ACCUMULATOR *Accumulator, const UINT8 *Address) {
+  AppendFormatted(Accumulator, u"%d.%d.%d.%d", INT32{Address[0]}, INT32{Address[1]}, INT32{Address[2]},
+                  INT32{Address[3]});
+}
+
+VOID AppendProtocol(TEXT_ACCUMULATOR *Accumulator, UINT16 Protocol) {
+  if (Protocol == IP_PROTOCOL_TCP)
+    AppendFormatted(Accumulator, u"TCP");
+  else if (Protocol == IP_PROTOCOL_UDP)
+    AppendFormatted(Accumulator, u"UDP");
+  else
+    AppendFormatted(Accumulator, u"0x%x", UINT32{Protocol});
+}
+
+// A MAC address of interface type 0 or 1 has 6 bytes; other types use all 32.
+UINTN MacAddressSize(UINT8 IfType) { return IfType <= 1 ? 6 : sizeof(MAC_ADDR_DEVICE_PATH::MacAddress); }
+
+}  // namespace
+
+extern "C" {
+
+UINTN ScanIpProtocol(const CHAR16 *Text) {
+  if (IsWord(Text, u"UDP")) return IP_PROTOCOL_UDP;
+  if (IsWord(Text, u"TCP")) return IP_PROTOCOL_TCP;
+  return ScanNumber(Text);
+}
+
+VOID AppendIpv6Address(TEXT_ACCUMULATOR *Accumulator, const UINT8 *Address) {
+  for (UINTN Group = 0; Group < 8; ++Group)
+    AppendFormatted(Accumulator, Group == 0 ? u"%02x%02x" : u":%02x%02x", UINT32{Address[2 * Group]},
+                    UINT32{Address[2 * Group + 1]});
+}
+
+}  // extern "C"
+
+namespace devicepath {
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI MacFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *AddressText = NextParameter(&Cursor);
+  const CHAR16 *TypeText = NextParameter(&Cursor);
+  auto *Node = NewNode<MAC_ADDR_DEVICE_PATH>(MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
+  if (Node == nullptr) return nullptr;
+  Node->IfType = static_cast<UINT8>(ScanNumber(TypeText));
+  // An address without the full count of digits leaves the zero bytes.
+  const UINTN Size = MacAddressSize(Node->IfType);
+  ScanHexBytes(AddressText, 2 * Size, Node->MacAddress, Size);
+  return &Node->Header;
+}
+
+VOID EFIAPI MacToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
+  const auto *Node = reinterpret_cast<const MAC_ADDR_DEVICE_PATH *>(Header);
+  AppendFormatted(Accumulator, u"MAC(");
+  const UINTN Size = MacAddressSize(Node->IfType);
+  for (UINTN i = 0; i < Size; ++i) AppendFormatted(Accumulator, u"%02x", UINT32{Node->MacAddress[i]});
+  AppendFormatted(Accumulator, u",0x%x)", UINT32{Node->IfType});
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *RemoteText = NextParameter(&Cursor);
+  const CHAR16 *ProtocolText = NextParameter(&Cursor);
+  const CHAR16 *TypeText = NextParameter(&Cursor);
+  const CHAR16 *LocalText = NextParameter(&Cursor);
+  const CHAR16 *GatewayText = NextParameter(&Cursor);
+  const CHAR16 *MaskText = NextParameter(&Cursor);
+  auto *Node = NewNode<IPV4_DEVICE_PATH>(MSG_IPV4_DP, sizeof(IPV4_DEVICE_PATH));
+  if (Node == nullptr) return nullptr;
+  // An address that does not scan stays zero; the text carries no ports, so they stay zero too.
+  ScanIpv4Address(RemoteText, Node->RemoteIpAddress);
+  bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
+  Node->StaticIpAddress = IsWord(TypeText, u"Static") ? 1 : 0;
+  ScanIpv4Address(LocalText, Node->LocalIpAddress);
+  // Gateway and mask come as a pair: one without the other is not stored.
+  if (*GatewayText != 0 && *MaskText != 0) {
+    ScanIpv4Address(GatewayText, Node->GatewayIpAddress);
+    ScanIpv4Address(MaskText, Node->SubnetMask);
+  }
+  return &Node->Header;
+}
+
+VOID EFIAPI Ipv4ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN DisplayOnly,
+                       BOOLEAN) {
+  const auto *Node = reinterpret_cast<const IPV4_DEVICE_PATH *>(Header);
+  AppendFormatted(Accumulator, u"IPv4(");
+  AppendIpv4Address(Accumulator, Node->RemoteIpAddress);
+  if (!DisplayOnly) {
+    AppendFormatted(Accumulator, u",");
+    AppendProtocol(Accumulator, bytes::ReadLe<UINT16>(Node->Protocol));
+    AppendFormatted(Accumulator, u",%s,", Node->StaticIpAddress != 0 ? u"Static" : u"DHCP");
+    AppendIpv4Address(Accumulator, Node->LocalIpAddress);
+    // A node of the shorter layout has no gateway or mask.
+    if (LengthOf(Header) == sizeof(IPV4_DEVICE_PATH)) {
+      AppendFormatted(Accumulator, u",");
+      AppendIpv4Address(Accumulator, Node->GatewayIpAddress);
+      AppendFormatted(Accumulator, u",");
+      AppendIpv4Address(Accumulator, Node->SubnetMask);
+    }
+  }
+  AppendFormatted(Accumulator, u")");
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *RemoteText = NextParameter(&Cursor);
+  const CHAR16 *ProtocolText = NextParameter(&Cursor);
+  const CHAR16 *OriginText = NextParameter(&Cursor);
+  const CHAR16 *LocalText = NextParameter(&Cursor);
+  const CHAR16 *PrefixText = NextParameter(&Cursor);
+  const CHAR16 *GatewayText = NextParameter(&Cursor);
+  auto *Node = NewNode<IPV6_DEVICE_PATH>(MSG_IPV6_DP, sizeof(IPV6_DEVICE_PATH));
+  if (Node == nullptr) return nullptr;
+  ScanIpv6Address(RemoteText, Node->RemoteIpAddress);
+  bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
+  if (IsWord(OriginText, u"Static"))
+    Node->IpAddressOrigin = 0;
+  else if (IsWord(OriginText, u"StatelessAutoConfigure"))
+    Node->IpAddressOrigin = 1;
+  else
+    Node->IpAddressOrigin = 2;
+  ScanIpv6Address(LocalText, Node->LocalIpAddress);
+  if (*PrefixText != 0 && *GatewayText != 0) {
+    ScanIpv6Address(GatewayText, Node->GatewayIpAddress);
+    Node->PrefixLength = static_cast<UINT8>(ScanNumber(PrefixText));
+  }
+  return &Node->Header;
+}
+
+VOID EFIAPI Ipv6ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN DisplayOnly,
+                       BOOLEAN) {
+  const auto *Node = reinterpret_cast<const IPV6_DEVICE_PATH *>(Header);
+  AppendFormatted(Accumulator, u"IPv6(");
+  AppendIpv6Address(Accumulator, Node->RemoteIpAddress);
+  if (!DisplayOnly) {
+    AppendFormatted(Accumulator, u",");
+    AppendProtocol(Accumulator, bytes::ReadLe<UINT16>(Node->Protocol));
+    const CHAR16 *Origin = Node->IpAddressOrigin == 0   ? u",Static,"
+                           : Node->IpAddressOrigin == 1 ? u",StatelessAutoConfigure,"
+                                                        : u",StatefulAutoConfigure,";
+    AppendFormatted(Accumulator, Origin);
+    AppendIpv6Address(Accumulator, Node->LocalIpAddress);
+    // A node of the shorter layout has no prefix length or gateway.
+    if (LengthOf(Header) == sizeof(IPV6_DEVICE_PATH)) {
+      AppendFormatted(Accumulator, u",0x%x,", UINT32{Node->PrefixLength});
+      AppendIpv6Address(Accumulator, Node->GatewayIpAddress);
+    }
+  }
+  AppendFormatted(Accumulator, u")");
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *NameText = NextParameter(&Cursor);
+  const CHAR16 *TagText = NextParameter(&Cursor);
+  const CHAR16 *LunText = NextParameter(&Cursor);
+  const CHAR16 *HeaderDigestText = NextParameter(&Cursor);
+  const CHAR16 *DataDigestText = NextParameter(&Cursor);
+  const CHAR16 *AuthenticationText = NextParameter(&Cursor);
+  const CHAR16 *ProtocolText = NextParameter(&Cursor);
+  // Refused rather than cut: a shorter name would name another target.
+  const UINTN NameLength = BoundedLength(NameText, IscsiNameLimit + 1);
+  if (NameLength > IscsiNameLimit) return nullptr;
+  auto *Node = NewNode<ISCSI_DEVICE_PATH>(MSG_ISCSI_DP, sizeof(ISCSI_DEVICE_PATH) + NameLength + 1);
+  if (Node == nullptr) return nullptr;
+  // The zero byte after the name is NewDeviceNode's.
+  StoreNarrow(reinterpret_cast<UINT8 *>(Node) + sizeof(ISCSI_DEVICE_PATH), NameText, NameLength);
+  bytes::WriteLe(Node->TargetPortalGroupTag, static_cast<UINT16>(ScanNumber(TagText)));
+  UINT8 Lun[8];
+  ScanNumber64(LunText, Lun);
+  bytes::WriteBe(Node->Lun, bytes::ReadLe<UINT64>(Lun));
+  UINT16 LoginOption = 0;
+  if (IsWord(HeaderDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_HEADER_DIGEST_CRC32C;
+  if (IsWord(DataDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_DATA_DIGEST_CRC32C;
+  if (IsWord(AuthenticationText, u"None")) LoginOption |= ISCSI_LOGIN_AUTH_NONE;
+  if (IsWord(AuthenticationText, u"CHAP_UNI")) LoginOption |= ISCSI_LOGIN_AUTH_CHAP_UNI;
+  bytes::WriteLe(Node->LoginOption, LoginOption);
+  const bool Tcp = *ProtocolText == 0 || IsWord(ProtocolText, u"TCP");
+  bytes::WriteLe(Node->NetworkProtocol, static_cast<UINT16>(Tcp ? 0 : 1));
+  return &Node->Header;
+}
+
+VOID EFIAPI IscsiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
+  const auto *Node = reinterpret_cast<const ISCSI_DEVICE_PATH *>(Header);
+  const UINT16 Length = LengthOf(Header);
+  // The name ends at its zero byte or, in a node without one, at the node's end.
+  const UINT8 *Name = BytesOf(Header) + sizeof(ISCSI_DEVICE_PATH);
+  const UINTN NameLength =
+      NarrowLength(Name, Length > sizeof(ISCSI_DEVICE_PATH) ? Length - sizeof(ISCSI_DEVICE_PATH) : 0);
+  AppendFormatted(Accumulator, u"iSCSI(%.*a,0x%x,0x", UINT64{NameLength}, reinterpret_cast<const CHAR8 *>(Name),
+                  UINT32{bytes::ReadLe<UINT16>(Node->TargetPortalGroupTag)});
+  // All 16 digits, most significant first, so that they read back as the one number.
+  for (const UINT8 Byte : Node->Lun) AppendFormatted(Accumulator, u"%02x", UINT32{Byte});
+  const UINT16 LoginOption = bytes::ReadLe<UINT16>(Node->LoginOption);
+  const CHAR16 *Authentication = (LoginOption & ISCSI_LOGIN_AUTH_NONE) != 0       ? u"None"
+                                 : (LoginOption & ISCSI_LOGIN_AUTH_CHAP_UNI) != 0 ? u"CHAP_UNI"
+                                                                                  : u"CHAP_BI";
+  AppendFormatted(Accumulator, u",%s,%s,%s,%s)",
+                  (LoginOption & ISCSI_LOGIN_HEADER_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
+                  (LoginOption & ISCSI_LOGIN_DATA_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None", Authentication,
+                  bytes::ReadLe<UINT16>(Node->NetworkProtocol) == 0 ? u"TCP" : u"reserved");
+}
+
+// The name must fill the node up to one zero byte in its last place, and hold no comma (the reader would
+// end the name there): otherwise the text would not give back the node.
+BOOLEAN EFIAPI IscsiLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const UINTN NameRoom = LengthOf(Node) - sizeof(ISCSI_DEVICE_PATH);
+  const UINT8 *Name = BytesOf(Node) + sizeof(ISCSI_DEVICE_PATH);
+  const UINTN NameLength = NarrowLength(Name, NameRoom);
+  return NameLength + 1 == NameRoom && !HoldsByte(Name, NameLength, ',');
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VlanFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *IdText = NextParameter(&Cursor);
+  auto *Node = NewNode<VLAN_DEVICE_PATH>(MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
+  if (Node == nullptr) return nullptr;
+  bytes::WriteLe(Node->VlanId, static_cast<UINT16>(ScanNumber(IdText)));
+  return &Node->Header;
+}
+
+VOID EFIAPI VlanToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
+  const auto *Node = reinterpret_cast<const VLAN_DEVICE_PATH *>(Header);
+  AppendFormatted(Accumulator, u"Vlan(%d)", INT32{bytes::ReadLe<UINT16>(Node->VlanId)});
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText) {
+  // Text too long for any scanner holds no list a node could carry.
+  const UINTN TextLength = BoundedLength(ParameterText, SCAN_TEXT_LIMIT + 1);
+  if (TextLength > SCAN_TEXT_LIMIT) return nullptr;
+  // Counted on a copy, since splitting writes NULs over the commas that the entries are read from below.
+  auto *Copy = static_cast<CHAR16 *>(DuplicateBuffer((TextLength + 1) * sizeof(CHAR16), ParameterText));
+  if (Copy == nullptr) return nullptr;
+  UINTN Count = 0;
+  for (CHAR16 *Cursor = Copy; *Cursor != 0; ++Count) NextParameter(&Cursor);
+  DriverBootServices->FreePool(Copy);
+  // Refused rather than cut: a shorter list would silently drop servers.
+  if (Count == 0 || Count > DnsEntryLimit) return nullptr;
+  auto *Node = NewNode<DNS_DEVICE_PATH>(MSG_DNS_DP, sizeof(DNS_DEVICE_PATH) + DNS_ENTRY_SIZE * Count);
+  if (Node == nullptr) return nullptr;
+  // One family for the whole list: the first '.' or ':' of the text decides.
+  const CHAR16 *Mark = ParameterText;
+  while (*Mark != 0 && *Mark != u'.' && *Mark != u':') ++Mark;
+  Node->IsIPv6 = *Mark == u':' ? 1 : 0;
+  UINT8 *Entry = reinterpret_cast<UINT8 *>(Node) + sizeof(DNS_DEVICE_PATH);
+  CHAR16 *Cursor = ParameterText;
+  for (UINTN k = 0; k < Count; ++k, Entry += DNS_ENTRY_SIZE) {
+    const CHAR16 *AddressText = NextParameter(&Cursor);
+    if (Node->IsIPv6 != 0)
+      ScanIpv6Address(AddressText, Entry);
+    else
+      ScanIpv4Address(AddressText, Entry);
+  }
+  return &Node->Header;
+}
+
+VOID EFIAPI DnsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
+  const UINT16 Length = LengthOf(Header);
+  // A node too short even for IsIPv6 has no entries; bytes after the last whole entry are not read.
+  const UINTN Count = Length >= sizeof(DNS_DEVICE_PATH) ? (Length - sizeof(DNS_DEVICE_PATH)) / DNS_ENTRY_SIZE : 0;
+  AppendFormatted(Accumulator, u"Dns(");
+  const UINT8 *Entry = BytesOf(Header) + sizeof(DNS_DEVICE_PATH);
+  for (UINTN k = 0; k < Count; ++k, Entry += DNS_ENTRY_SIZE) {
+    if (k != 0) AppendFormatted(Accumulator, u",");
+    if (reinterpret_cast<const DNS_DEVICE_PATH *>(Header)->IsIPv6 == 0)
+      AppendIpv4Address(Accumulator, Entry);
+    else
+      AppendIpv6Address(Accumulator, Entry);
+  }
+  AppendFormatted(Accumulator, u")");
+}
+
+// Whole entries, at least one: an empty list does not read back, and a part entry would be lost.
+BOOLEAN EFIAPI DnsLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const UINTN Entries = LengthOf(Node) - sizeof(DNS_DEVICE_PATH);
+  return Entries != 0 && Entries % DNS_ENTRY_SIZE == 0;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UriFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *UriText = NextParameter(&Cursor);
+  const UINTN UriLength = BoundedLength(UriText, UriLimit);
+  auto *Node = NewNode<URI_DEVICE_PATH>(MSG_URI_DP, sizeof(URI_DEVICE_PATH) + UriLength);
+  if (Node == nullptr) return nullptr;
+  StoreNarrow(reinterpret_cast<UINT8 *>(Node) + sizeof(URI_DEVICE_PATH), UriText, UriLength);
+  return &Node->Header;
+}
+
+// Printed straight from the node with its length as the precision, so no terminated copy (and no pool block
+// that could fail) is needed; the text stops at a zero byte all the same.
+VOID EFIAPI UriToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
+  const UINT16 Length = LengthOf(Header);
+  const UINT8 *Uri = BytesOf(Header) + sizeof(URI_DEVICE_PATH);
+  const UINTN UriLength = NarrowLength(Uri, Length > sizeof(URI_DEVICE_PATH) ? Length - sizeof(URI_DEVICE_PATH) : 0);
+  AppendFormatted(Accumulator, u"Uri(%.*a)", UINT64{UriLength}, reinterpret_cast<const CHAR8 *>(Uri));
+}
+
+// Every byte must reach the text: a zero byte would end it and a comma would end the URI read back.
+BOOLEAN EFIAPI UriLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const UINTN UriLength = LengthOf(Node) - sizeof(URI_DEVICE_PATH);
+  const UINT8 *Uri = BytesOf(Node) + sizeof(URI_DEVICE_PATH);
+  return !HoldsByte(Uri, UriLength, 0) && !HoldsByte(Uri, UriLength, ',');
+}
+
+}  // namespace devicepath

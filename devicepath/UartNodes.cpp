@@ -1,0 +1,99 @@
+// The UART node: Uart(BaudRate,DataBits,Parity,StopBits).
+#include "ByteAccess.h"
+#include "TextForms.h"
+#include "TextScan.h"
+
+namespace {
+
+// UART node: zero in BaudRate, DataBits, Parity or StopBits means the port's default.
+struct UART_DEVICE_PATH {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 Reserved[4];
+  UINT8 BaudRate[8];
+  UINT8 DataBits;
+  UINT8 Parity;
+  UINT8 StopBits;
+};
+LAYOUT_SIZE(UART_DEVICE_PATH, 19);
+LAYOUT_OFFSET(UART_DEVICE_PATH, Reserved, 4);
+LAYOUT_OFFSET(UART_DEVICE_PATH, BaudRate, 8);
+LAYOUT_OFFSET(UART_DEVICE_PATH, DataBits, 16);
+LAYOUT_OFFSET(UART_DEVICE_PATH, Parity, 17);
+LAYOUT_OFFSET(UART_DEVICE_PATH, StopBits, 18);
+
+constexpr UINT64 DefaultBaudRate = 115200;
+constexpr UINT8 DefaultDataBits = 8;
+
+// Parity letters by value: default, none, even, odd, mark, space.
+constexpr CHAR16 ParityLetters[] = u"DNEOMS";
+constexpr UINTN ParityCount = sizeof(ParityLetters) / sizeof(ParityLetters[0]) - 1;
+
+// Stop-bit texts by value: default, one, one and a half, two.
+constexpr const CHAR16 *StopBitsTexts[] = {u"D", u"1", u"1.5", u"2"};
+constexpr UINTN StopBitsCount = sizeof(StopBitsTexts) / sizeof(StopBitsTexts[0]);
+
+bool SameText(const CHAR16 *Left, const CHAR16 *Right) {
+  while (*Left != 0 && *Left == *Right) {
+    ++Left;
+    ++Right;
+  }
+  return *Left == *Right;
+}
+
+UINT8 ParityFromText(const CHAR16 *Text) {
+  // Only the first code unit counts, so "Even" and "None" read as their letters.
+  for (UINTN i = 0; i < ParityCount; ++i)
+    if (Text[0] == ParityLetters[i]) return static_cast<UINT8>(i);
+  return static_cast<UINT8>(ScanNumber(Text));
+}
+
+UINT8 StopBitsFromText(const CHAR16 *Text) {
+  for (UINTN i = 0; i < StopBitsCount; ++i)
+    if (SameText(Text, StopBitsTexts[i])) return static_cast<UINT8>(i);
+  return static_cast<UINT8>(ScanNumber(Text));
+}
+
+}  // namespace
+
+namespace devicepath {
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *BaudRateText = NextParameter(&Cursor);
+  const CHAR16 *DataBitsText = NextParameter(&Cursor);
+  const CHAR16 *ParityText = NextParameter(&Cursor);
+  const CHAR16 *StopBitsText = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x0E, sizeof(UART_DEVICE_PATH));
+  if (Node == nullptr) return nullptr;
+  auto *Uart = reinterpret_cast<UART_DEVICE_PATH *>(Node);
+  if (SameText(BaudRateText, u"DEFAULT")) {
+    bytes::WriteLe(Uart->BaudRate, DefaultBaudRate);
+  } else {
+    ScanNumber64(BaudRateText, Uart->BaudRate);
+  }
+  Uart->DataBits = SameText(DataBitsText, u"DEFAULT") ? DefaultDataBits : static_cast<UINT8>(ScanNumber(DataBitsText));
+  Uart->Parity = ParityFromText(ParityText);
+  Uart->StopBits = StopBitsFromText(StopBitsText);
+  return Node;
+}
+
+VOID EFIAPI UartToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  const auto *Uart = reinterpret_cast<const UART_DEVICE_PATH *>(Node);
+  const UINT64 BaudRate = bytes::ReadLe<UINT64>(Uart->BaudRate);
+  if (BaudRate == 0) {
+    AppendFormatted(Accumulator, u"Uart(DEFAULT,");
+  } else {
+    // Unsigned: a rate of 2^63 or more would otherwise print with a sign and read back as 0.
+    AppendFormatted(Accumulator, u"Uart(%lu,", BaudRate);
+  }
+  if (Uart->DataBits == 0) {
+    AppendFormatted(Accumulator, u"DEFAULT,");
+  } else {
+    AppendFormatted(Accumulator, u"%d,", static_cast<INT32>(Uart->DataBits));
+  }
+  const CHAR16 Parity = Uart->Parity < ParityCount ? ParityLetters[Uart->Parity] : u'x';
+  AppendFormatted(Accumulator, u"%c,", static_cast<UINT32>(Parity));
+  AppendFormatted(Accumulator, u"%s)", Uart->StopBits < StopBitsCount ? StopBitsTexts[Uart->StopBits] : u"x");
+}
+
+}  // namespace devicepath

@@ -1,0 +1,274 @@
+// Vendor-defined nodes: the generic VenHw/VenMsg/VenMedia forms, and the messaging GUIDs with text forms of
+// their own (terminal types, UART flow control, SAS, debug port).
+#include "ByteAccess.h"
+#include "Guids.h"
+#include "TextForms.h"
+#include "TextScan.h"
+
+namespace {
+
+// Vendor-defined node: the GUID names the owner; vendor data follows up to Length.
+struct VENDOR_DEVICE_PATH {
+  EFI_DEVICE_PATH_PROTOCOL Header;
+  UINT8 Guid[16];
+};
+LAYOUT_SIZE(VENDOR_DEVICE_PATH, 20);
+LAYOUT_OFFSET(VENDOR_DEVICE_PATH, Guid, 4);
+
+// Messaging vendor node with the UART flow-control GUID.
+struct UART_FLOW_CONTROL_DEVICE_PATH {
+  VENDOR_DEVICE_PATH Vendor;
+  UINT8 FlowControlMap[4];
+};
+LAYOUT_SIZE(UART_FLOW_CONTROL_DEVICE_PATH, 24);
+LAYOUT_OFFSET(UART_FLOW_CONTROL_DEVICE_PATH, FlowControlMap, 20);
+
+// Messaging vendor node with the SAS GUID; the integers are little-endian numbers, not byte arrays.
+struct SAS_DEVICE_PATH {
+  VENDOR_DEVICE_PATH Vendor;
+  UINT8 Reserved[4];
+  UINT8 SasAddress[8];
+  UINT8 Lun[8];
+  UINT8 DeviceTopology[2];
+  UINT8 RelativeTargetPort[2];
+};
+LAYOUT_SIZE(SAS_DEVICE_PATH, 44);
+LAYOUT_OFFSET(SAS_DEVICE_PATH, Reserved, 20);
+LAYOUT_OFFSET(SAS_DEVICE_PATH, SasAddress, 24);
+LAYOUT_OFFSET(SAS_DEVICE_PATH, Lun, 32);
+LAYOUT_OFFSET(SAS_DEVICE_PATH, DeviceTopology, 40);
+LAYOUT_OFFSET(SAS_DEVICE_PATH, RelativeTargetPort, 42);
+
+constexpr EFI_GUID PcAnsiGuid = PC_ANSI_TERMINAL_GUID;
+constexpr EFI_GUID Vt100Guid = VT100_TERMINAL_GUID;
+constexpr EFI_GUID Vt100PlusGuid = VT100_PLUS_TERMINAL_GUID;
+constexpr EFI_GUID VtUtf8Guid = VT_UTF8_TERMINAL_GUID;
+constexpr EFI_GUID FlowControlGuid = UART_FLOW_CONTROL_GUID;
+constexpr EFI_GUID SasGuid = SAS_DEVICE_GUID;
+constexpr EFI_GUID DebugPortGuid = DEBUG_PORT_GUID;
+
+// Length is 16 bits and counts the 20 bytes before the data.
+constexpr UINTN VendorDataLimit = 0xFFFF - sizeof(VENDOR_DEVICE_PATH);
+// Two digits a byte, the last byte possibly from one digit.
+constexpr UINTN VendorDigitLimit = 2 * VendorDataLimit;
+
+constexpr UINT32 FlowControlMask = 3;
+constexpr UINT32 FlowControlHardware = 1;
+constexpr UINT32 FlowControlXonXoff = 2;
+
+bool SameText(const CHAR16 *Left, const CHAR16 *Right) {
+  while (*Left != 0 && *Left == *Right) {
+    ++Left;
+    ++Right;
+  }
+  return *Left == *Right;
+}
+
+// The GUID's in-memory form, written field by field so the node may sit at any address.
+void StoreGuid(UINT8 *Destination, const EFI_GUID &Guid) {
+  bytes::WriteLe(Destination, Guid.Data1);
+  bytes::WriteLe(Destination + 4, Guid.Data2);
+  bytes::WriteLe(Destination + 6, Guid.Data3);
+  for (UINTN i = 0; i < sizeof(Guid.Data4); ++i) Destination[8 + i] = Guid.Data4[i];
+}
+
+bool SameGuid(const UINT8 *Bytes, const EFI_GUID &Guid) {
+  if (bytes::ReadLe<UINT32>(Bytes) != Guid.Data1 || bytes::ReadLe<UINT16>(Bytes + 4) != Guid.Data2 ||
+      bytes::ReadLe<UINT16>(Bytes + 6) != Guid.Data3)
+    return false;
+  for (UINTN i = 0; i < sizeof(Guid.Data4); ++i)
+    if (Bytes[8 + i] != Guid.Data4[i]) return false;
+  return true;
+}
+
+UINT16 LengthOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return bytes::ReadLe<UINT16>(Node->Length); }
+
+// A messaging vendor node of the GUID with its fields after it zero.
+EFI_DEVICE_PATH_PROTOCOL *NewMessagingVendorNode(const EFI_GUID &Guid, UINT16 Length) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x0A, Length);
+  if (Node != nullptr) StoreGuid(reinterpret_cast<VENDOR_DEVICE_PATH *>(Node)->Guid, Guid);
+  return Node;
+}
+
+// The Length a short form reads; the generic form needs only the GUID.
+UINTN ShortFormLength(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts) {
+  if (Node->Type != MESSAGING_DEVICE_PATH || !AllowShortcuts) return sizeof(VENDOR_DEVICE_PATH);
+  const UINT8 *Guid = reinterpret_cast<const VENDOR_DEVICE_PATH *>(Node)->Guid;
+  // The terminal and debug-port forms show no field past the GUID.
+  if (SameGuid(Guid, FlowControlGuid)) return sizeof(UART_FLOW_CONTROL_DEVICE_PATH);
+  if (SameGuid(Guid, SasGuid)) return sizeof(SAS_DEVICE_PATH);
+  return sizeof(VENDOR_DEVICE_PATH);
+}
+
+void AppendSas(TEXT_ACCUMULATOR *Accumulator, const SAS_DEVICE_PATH *Sas) {
+  AppendFormatted(Accumulator, u"SAS(0x%lx,0x%lx,0x%x,", bytes::ReadLe<UINT64>(Sas->SasAddress),
+                  bytes::ReadLe<UINT64>(Sas->Lun), static_cast<UINT32>(bytes::ReadLe<UINT16>(Sas->RelativeTargetPort)));
+  devicepath::SasTopologyToText(Accumulator, bytes::ReadLe<UINT16>(Sas->DeviceTopology));
+  AppendFormatted(Accumulator, u",0x%x)", bytes::ReadLe<UINT32>(Sas->Reserved));
+}
+
+// The short form of a messaging node's GUID; false when it has none, so the generic form is written.
+bool AppendShortForm(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  // Its caller checks the Length against ShortFormLength; a node handed over directly is checked here too.
+  if (LengthOf(Node) < ShortFormLength(Node, TRUE)) return false;
+  const UINT8 *Guid = reinterpret_cast<const VENDOR_DEVICE_PATH *>(Node)->Guid;
+  const CHAR16 *Plain = nullptr;
+  if (SameGuid(Guid, PcAnsiGuid)) {
+    Plain = u"VenPcAnsi()";
+  } else if (SameGuid(Guid, Vt100Guid)) {
+    Plain = u"VenVt100()";
+  } else if (SameGuid(Guid, Vt100PlusGuid)) {
+    Plain = u"VenVt100Plus()";
+  } else if (SameGuid(Guid, VtUtf8Guid)) {
+    Plain = u"VenUtf8()";
+  } else if (SameGuid(Guid, FlowControlGuid)) {
+    const UINT32 Map =
+        bytes::ReadLe<UINT32>(reinterpret_cast<const UART_FLOW_CONTROL_DEVICE_PATH *>(Node)->FlowControlMap);
+    const CHAR16 *Word = nullptr;
+    switch (Map & FlowControlMask) {
+      case 0:
+        Word = u"None";
+        break;
+      case FlowControlHardware:
+        Word = u"Hardware";
+        break;
+      case FlowControlXonXoff:
+        Word = u"XonXoff";
+        break;
+      default:
+        // Both bits set has no word; the generic form keeps the node in the text.
+        return false;
+    }
+    AppendFormatted(Accumulator, u"UartFlowCtrl(%s)", Word);
+    return true;
+  } else if (SameGuid(Guid, SasGuid)) {
+    AppendSas(Accumulator, reinterpret_cast<const SAS_DEVICE_PATH *>(Node));
+    return true;
+  } else if (SameGuid(Guid, DebugPortGuid)) {
+    Plain = u"DebugPort()";
+  } else {
+    return false;
+  }
+  AppendFormatted(Accumulator, Plain);
+  return true;
+}
+
+}  // namespace
+
+namespace devicepath {
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *VendorNodeFromText(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *GuidText = NextParameter(&Cursor);
+  const CHAR16 *DataText = NextParameter(&Cursor);
+  // Refused rather than cut: a shorter node would silently lose the data the text gives.
+  const UINTN Digits = BoundedLength(DataText, VendorDigitLimit + 1);
+  if (Digits > VendorDigitLimit) return nullptr;
+  const UINTN DataSize = (Digits + 1) / 2;
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(Type, SubType, static_cast<UINT16>(sizeof(VENDOR_DEVICE_PATH) + DataSize));
+  if (Node == nullptr) return nullptr;
+  // A malformed GUID, or data with an odd digit count or a non-hex digit, leaves the zeros NewDeviceNode wrote.
+  ScanGuid(GuidText, reinterpret_cast<VENDOR_DEVICE_PATH *>(Node)->Guid);
+  ScanHexBytes(DataText, 2 * DataSize, reinterpret_cast<UINT8 *>(Node) + sizeof(VENDOR_DEVICE_PATH), DataSize);
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenHwFromText(CHAR16 *ParameterText) {
+  return VendorNodeFromText(ParameterText, HARDWARE_DEVICE_PATH, 0x04);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenMsgFromText(CHAR16 *ParameterText) {
+  return VendorNodeFromText(ParameterText, MESSAGING_DEVICE_PATH, 0x0A);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenMediaFromText(CHAR16 *ParameterText) {
+  return VendorNodeFromText(ParameterText, MEDIA_DEVICE_PATH, 0x03);
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenPcAnsiFromText(CHAR16 *) {
+  return NewMessagingVendorNode(PcAnsiGuid, sizeof(VENDOR_DEVICE_PATH));
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100FromText(CHAR16 *) {
+  return NewMessagingVendorNode(Vt100Guid, sizeof(VENDOR_DEVICE_PATH));
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100PlusFromText(CHAR16 *) {
+  return NewMessagingVendorNode(Vt100PlusGuid, sizeof(VENDOR_DEVICE_PATH));
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenUtf8FromText(CHAR16 *) {
+  return NewMessagingVendorNode(VtUtf8Guid, sizeof(VENDOR_DEVICE_PATH));
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI DebugPortFromText(CHAR16 *) {
+  return NewMessagingVendorNode(DebugPortGuid, sizeof(VENDOR_DEVICE_PATH));
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFlowCtrlFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *Word = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(FlowControlGuid, sizeof(UART_FLOW_CONTROL_DEVICE_PATH));
+  if (Node == nullptr) return nullptr;
+  UINT32 Map = 0;
+  if (SameText(Word, u"XonXoff")) {
+    Map = FlowControlXonXoff;
+  } else if (SameText(Word, u"Hardware")) {
+    Map = FlowControlHardware;
+  }
+  bytes::WriteLe(reinterpret_cast<UART_FLOW_CONTROL_DEVICE_PATH *>(Node)->FlowControlMap, Map);
+  return Node;
+}
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI SasFromText(CHAR16 *ParameterText) {
+  CHAR16 *Cursor = ParameterText;
+  const CHAR16 *AddressText = NextParameter(&Cursor);
+  const CHAR16 *LunText = NextParameter(&Cursor);
+  const CHAR16 *RelativeTargetPortText = NextParameter(&Cursor);
+  const CHAR16 *SasSataText = NextParameter(&Cursor);
+  const CHAR16 *LocationText = NextParameter(&Cursor);
+  const CHAR16 *ConnectText = NextParameter(&Cursor);
+  const CHAR16 *DriveBayText = NextParameter(&Cursor);
+  const CHAR16 *ReservedText = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(SasGuid, sizeof(SAS_DEVICE_PATH));
+  if (Node == nullptr) return nullptr;
+  auto *Sas = reinterpret_cast<SAS_DEVICE_PATH *>(Node);
+  ScanNumber64(AddressText, Sas->SasAddress);
+  ScanNumber64(LunText, Sas->Lun);
+  bytes::WriteLe(Sas->RelativeTargetPort, static_cast<UINT16>(ScanNumber(RelativeTargetPortText)));
+  bytes::WriteLe(Sas->DeviceTopology, SasTopologyFromText(SasSataText, LocationText, ConnectText, DriveBayText));
+  bytes::WriteLe(Sas->Reserved, static_cast<UINT32>(ScanNumber(ReservedText)));
+  return Node;
+}
+
+VOID EFIAPI VendorToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN,
+                         BOOLEAN AllowShortcuts) {
+  if (Node->Type == MESSAGING_DEVICE_PATH && AllowShortcuts && AppendShortForm(Accumulator, Node)) return;
+  const CHAR16 *Kind = u"Msg";
+  switch (Node->Type) {
+    case HARDWARE_DEVICE_PATH:
+      Kind = u"Hw";
+      break;
+    case MEDIA_DEVICE_PATH:
+      Kind = u"Media";
+      break;
+    default:
+      break;
+  }
+  const UINT8 *Bytes = reinterpret_cast<const UINT8 *>(Node);
+  AppendFormatted(Accumulator, u"Ven%s(%g", Kind, reinterpret_cast<const VENDOR_DEVICE_PATH *>(Node)->Guid);
+  const UINT16 Length = LengthOf(Node);
+  if (Length > sizeof(VENDOR_DEVICE_PATH)) {
+    AppendFormatted(Accumulator, u",");
+    for (UINTN i = sizeof(VENDOR_DEVICE_PATH); i < Length; ++i)
+      AppendFormatted(Accumulator, u"%02x", static_cast<UINT32>(Bytes[i]));
+  }
+  AppendFormatted(Accumulator, u")");
+}
+
+BOOLEAN EFIAPI VendorLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN AllowShortcuts) {
+  return LengthOf(Node) >= ShortFormLength(Node, AllowShortcuts) ? TRUE : FALSE;
+}
+
+}  // namespace devicepath
