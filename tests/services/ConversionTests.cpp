@@ -2,6 +2,8 @@
 // the whole-path cases, through the interfaces the entry point installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DevicePathText.h"
 #include "NodeTextCases.h"
 #include "PathCases.h"
@@ -30,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderCaseTest,
                          BuildAndIndex<ReaderCase>);
 
 // A case's node as its Length says: some cases hold bytes past it, which a path would take for the next node.
-std::string OwnBytes(const std::string &NodeHex) { return NodeHex.substr(0, 2 * NodeLength(FromHex(NodeHex).data())); }
+std::string OwnBytes(const std::string &NodeHex) {
+  const std::vector<uint8_t> Bytes = FromHex(NodeHex);
+  return Hex(Bytes.data(), std::min(Bytes.size(), NodeLength(Bytes.data())));
+}
 
 class WriterCaseTest : public ServicesTestOf<std::tuple<ServicesBuild, WriterCase>> {};
 
