@@ -273,9 +273,11 @@ TEST_P(UtilityTest, APathEndingAtTheLimitIsAccepted) {
 }
 
 TEST_P(UtilityTest, APathWithoutAnEndWithinTheLimitGivesNothing) {
-  // The end node one byte past the limit; and no end node at all in exactly the limit's bytes. The walk
-  // must not read past the limit either way (the sanitizers watch the host build's reads).
-  for (const std::vector<uint8_t> &Bytes : {FilledPath(255, 4093, true), FilledPath(256, 0, false)}) {
+  // The end node's header one byte past the limit; a node running past the limit with the end node after
+  // it; and no end node at all in exactly the limit's bytes. The walk must not read past the limit either
+  // way (the sanitizers watch the host build's reads).
+  for (const std::vector<uint8_t> &Bytes :
+       {FilledPath(255, 4093, true), FilledPath(255, 4100, true), FilledPath(256, 0, false)}) {
     const EFI_DEVICE_PATH_PROTOCOL *Path = AsPath(Bytes);
     EXPECT_EQ(Utilities->GetDevicePathSize(Path), 0u);
     EXPECT_EQ(Utilities->DuplicateDevicePath(Path), nullptr);
