@@ -43,7 +43,8 @@ DEVICE_PATH_RESULT DeviceNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEA
                                     const DEVICE_PATH_TABLES *Tables, CHAR16 **Text);
 
 /* The text of exactly one node (a keyword form or a file path; no '/' or ',' outside parentheses) to a pool
-   block holding that node, with no end node after it. On failure *Node is NULL and no block is left. */
+   block holding that node, with no end node after it. The node may itself be an end node (the generic
+   "Path(127,255)" that DeviceNodeToText writes for one). On failure *Node is NULL and no block is left. */
 DEVICE_PATH_RESULT DeviceNodeFromText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,
                                       EFI_DEVICE_PATH_PROTOCOL **Node);
 

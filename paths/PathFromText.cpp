@@ -64,8 +64,9 @@ DEVICE_PATH_RESULT AppendFilePath(PathBuffer &Path, const CHAR16 *Text, const No
 }
 
 // Reads a "Keyword(parameters)" node. Text is the caller's writable copy: the reader splits the
-// parameters in place, and the closing parenthesis becomes their NUL.
-DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, CHAR16 *Text, const NodeSpan &Span) {
+// parameters in place, and the closing parenthesis becomes their NUL. An end-of-path node is refused inside
+// a path (InPath) and allowed as a node on its own.
+DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, CHAR16 *Text, const NodeSpan &Span, bool InPath) {
   const KEYWORD_READER_ROW *Row = FindKeywordReader(Path.Tables.Readers, Text + Span.Start, Span.Open - Span.Start);
   if (Row == nullptr) return Failure(EFI_NOT_FOUND, "unknown keyword", Span.Start);
   Text[Span.Close] = u'\0';
@@ -73,7 +74,7 @@ DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, CHAR16 *Text, const NodeS
   if (Node == nullptr) return Failure(EFI_OUT_OF_RESOURCES, "the node could not be created", Span.Start);
   const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
   DEVICE_PATH_RESULT Result = Success();
-  if (Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
+  if (InPath && Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
     // It would end the path early and hide every node after it.
     Result = Failure(EFI_INVALID_PARAMETER, "end-of-path node inside the path", Span.Start);
   } else if (Length < HeaderSize) {
@@ -104,7 +105,7 @@ DEVICE_PATH_RESULT ReadPath(PathBuffer &Path, CHAR16 *Text) {
     if (Span.End == Span.Start) {
       if (!EmptyNodeAllowed(NodeIndex, Delimiter)) return Failure(EFI_INVALID_PARAMETER, "empty node", Span.Start);
     } else {
-      Result = Span.Open == NoPosition ? AppendFilePath(Path, Text, Span) : AppendKeywordNode(Path, Text, Span);
+      Result = Span.Open == NoPosition ? AppendFilePath(Path, Text, Span) : AppendKeywordNode(Path, Text, Span, true);
       if (EFI_ERROR(Result.Status)) return Result;
     }
     ++NodeIndex;
@@ -125,7 +126,7 @@ DEVICE_PATH_RESULT ReadOneNode(PathBuffer &Node, CHAR16 *Text) {
   if (EFI_ERROR(Result.Status)) return Result;
   if (Span.End == Span.Start) return Failure(EFI_INVALID_PARAMETER, "empty node", 0);
   if (Text[Span.End] != u'\0') return Failure(EFI_INVALID_PARAMETER, "more than one node", Span.End);
-  return Span.Open == NoPosition ? AppendFilePath(Node, Text, Span) : AppendKeywordNode(Node, Text, Span);
+  return Span.Open == NoPosition ? AppendFilePath(Node, Text, Span) : AppendKeywordNode(Node, Text, Span, false);
 }
 
 // Runs Read over a writable copy of Text: readers split their parameter text in place, and the caller's

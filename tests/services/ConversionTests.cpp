@@ -82,6 +82,9 @@ class FromTextErrorTest : public ServicesTestOf<std::tuple<ServicesBuild, FromTe
 TEST_P(FromTextErrorTest, TextThatDoesNotParseGivesNull) {
   const FromTextError &Case = std::get<1>(GetParam());
   EXPECT_EQ(FromText->ConvertTextToDevicePath(Case.Text.c_str()), nullptr);
+  // An end node on its own is a node (EndNodeAloneReadsAndWritesInTheGenericForm); any other fault is one
+  // for the node form too.
+  if (Case.Message == "end-of-path node inside the path") return;
   EXPECT_EQ(FromText->ConvertTextToDeviceNode(Case.Text.c_str()), nullptr);
 }
 
@@ -149,6 +152,17 @@ TEST_P(ConversionTest, NodeTextIsExactlyOneNode) {
   Free(Node);
   for (const char16_t *Text : {u"", u"/", u"Msg(11)/Msg(11)", u"Msg(11),Msg(11)", u"Msg(11)/", u"/Msg(11)"})
     EXPECT_EQ(FromText->ConvertTextToDeviceNode(Text), nullptr) << Utf8(Text);
+}
+
+TEST_P(ConversionTest, EndNodeAloneReadsAndWritesInTheGenericForm) {
+  // Inside a path text the end node is refused (it would cut the path short); as a node it reads back.
+  const std::vector<uint8_t> End = FromHex(EndOfPath);
+  EXPECT_EQ(TakeText(ToText->ConvertDeviceNodeToText(AsPath(End), FALSE, FALSE)), "Path(127,255)");
+  EFI_DEVICE_PATH_PROTOCOL *Node = FromText->ConvertTextToDeviceNode(u"Path(127,255)");
+  ASSERT_NE(Node, nullptr);
+  EXPECT_EQ(Hex(Node, NodeLength(Node)), EndOfPath);
+  Free(Node);
+  EXPECT_EQ(FromText->ConvertTextToDevicePath(u"Path(127,255)"), nullptr);
 }
 
 TEST_P(ConversionTest, NodeTextStopsAtTheNodesLength) {
