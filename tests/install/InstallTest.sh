@@ -58,12 +58,13 @@ echo "== consumer with pkg-config"
 mkdir -p "$work/consumer-make"
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig make -s -C "$here/consumer" OUT="$work/consumer-make"
 
-# Each converts both ways and must give devpath's bytes and the text it was given.
+# Each converts both ways and must give devpath's bytes and the text it was given, on the library's pool
+# and on one of its own that must end with no live block.
 for program in consumer-cmake/convert consumer-cmake/convert_static consumer-make/convert; do
   output=$(LD_LIBRARY_PATH=$prefix/$libdir "$work/$program" "$path") || fail "$program failed: $output"
   [ "$output" = "$(printf '%s\n%s\nlibrary %s' "$hex" "$path" "$version")" ] || fail "$program printed: $output"
   output=$(LD_LIBRARY_PATH=$prefix/$libdir "$work/$program" 'Pci(0x1F' || true)
-  [ "$output" = "error: '(' without a matching ')' at column 4" ] || fail "$program on a malformed path printed: $output"
+  [ "$output" = "$(printf "error: '(' without a matching ')' at column 4\nlibrary %s" "$version")" ] || fail "$program on a malformed path printed: $output"
 done
 LD_LIBRARY_PATH=$prefix/$libdir ldd "$work/consumer-make/convert" | grep -q "$prefix/$libdir/libpcidevicehook.so" ||
   fail "the pkg-config consumer does not load the installed library"
