@@ -66,9 +66,12 @@ for program in consumer-cmake/convert consumer-cmake/convert_static consumer-mak
   output=$(LD_LIBRARY_PATH=$prefix/$libdir "$work/$program" 'Pci(0x1F' || true)
   [ "$output" = "$(printf "error: '(' without a matching ')' at column 4\nlibrary %s" "$version")" ] || fail "$program on a malformed path printed: $output"
 done
-LD_LIBRARY_PATH=$prefix/$libdir ldd "$work/consumer-make/convert" | grep -q "$prefix/$libdir/libpcidevicehook.so" ||
-  fail "the pkg-config consumer does not load the installed library"
-if ldd "$work/consumer-cmake/convert_static" | grep -q libpcidevicehook; then
+# (Outputs are kept before grep reads them: grep -q on a pipe may stop its writer, which pipefail reports.)
+libraries=$(LD_LIBRARY_PATH=$prefix/$libdir ldd "$work/consumer-make/convert")
+grep -qF "$prefix/$libdir/libpcidevicehook.so" <<<"$libraries" ||
+  fail "the pkg-config consumer does not load the installed library: $libraries"
+libraries=$(ldd "$work/consumer-cmake/convert_static")
+if grep -q libpcidevicehook <<<"$libraries"; then
   fail "the static consumer needs the shared library"
 fi
 
@@ -118,6 +121,6 @@ done
 [ "$images" = ON ] && { grep -qxF ./usr/share/PciDeviceHook/PciDeviceHook.efi <<<"$contents" ||
   fail "the package lacks the image"; }
 dpkg-deb -f "$deb" Package Version Depends
-dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "the package declares no dependency on the C library"
+grep -q libc6 <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package declares no dependency on the C library"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 echo "install test passed"
