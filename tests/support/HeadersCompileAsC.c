@@ -3,6 +3,8 @@
 #include "Base.h"
 #include "DevicePath.h"
 #include "DevicePathTables.h"
+#include "DevicePathText.h"
+#include "DevicePathWalk.h"
 #include "FirmwareServices.h"
 #include "FirmwareTables.h"
 #include "Format.h"
