@@ -9,6 +9,7 @@
 #include "FirmwareTables.h"
 #include "Format.h"
 #include "Guids.h"
+#include "LoadOption.h"
 #include "NetworkNodes.h"
 #include "PciDeviceHook.h"
 #include "TextAccumulator.h"
