@@ -16,15 +16,16 @@ PCIHOOK_EXTERN_C_BEGIN
 
 /* One node of a walk. The pointers are valid only during the visitor's call. */
 typedef struct {
-  UINTN Offset;    /* of the node's first byte in the path */
-  UINTN Size;      /* bytes of the path the record covers: Length; for a malformed node what of it lies in the
-                      path, at least its header when that fits; for bytes after the end node, all of them */
-  UINT16 Length;   /* the node's Length field; 0 when its header does not fit */
-  UINT8 Type;      /* 0 when the header does not fit */
-  UINT8 SubType;   /* 0 when the header does not fit */
-  UINT8 Mark;      /* NODE_RECORD_* */
-  BOOLEAN Generic; /* Text is the generic Path(...) form: no writer, or a Length its writer cannot take */
-  UINT8 Reserved[2];
+  UINTN Offset;       /* of the node's first byte in the path */
+  UINTN Size;         /* bytes of the path the record covers: Length; for a malformed node what of it lies in the
+                         path, at least its header when that fits; for bytes after the end node, all of them */
+  UINT16 Length;      /* the node's Length field; 0 when its header does not fit */
+  UINT8 Type;         /* 0 when the header does not fit */
+  UINT8 SubType;      /* 0 when the header does not fit */
+  UINT8 Mark;         /* NODE_RECORD_* */
+  BOOLEAN Generic;    /* Text is the generic Path(...) form: no writer, or a Length its writer cannot take */
+  BOOLEAN HeaderRead; /* Length, Type and SubType were read: FALSE for a cut-short header or trailing bytes */
+  UINT8 Reserved;
   const CHAR8 *TypeName; /* DeviceNodeTypeName(Type) */
   const CHAR8 *KindName; /* DeviceNodeKindName(Type, SubType) */
   const CHAR16 *Text;    /* NUL-terminated; NULL for a malformed node */
@@ -35,6 +36,7 @@ LAYOUT_SIZE(DEVICE_PATH_NODE_RECORD, 64);
 LAYOUT_OFFSET(DEVICE_PATH_NODE_RECORD, Size, 8);
 LAYOUT_OFFSET(DEVICE_PATH_NODE_RECORD, Length, 16);
 LAYOUT_OFFSET(DEVICE_PATH_NODE_RECORD, Mark, 20);
+LAYOUT_OFFSET(DEVICE_PATH_NODE_RECORD, HeaderRead, 22);
 LAYOUT_OFFSET(DEVICE_PATH_NODE_RECORD, TypeName, 24);
 LAYOUT_OFFSET(DEVICE_PATH_NODE_RECORD, Text, 40);
 LAYOUT_OFFSET(DEVICE_PATH_NODE_RECORD, Problem, 56);

@@ -170,6 +170,7 @@ DEVICE_PATH_NODE_RECORD RecordAt(const UINT8 *Path, UINTN PathSize, UINTN Offset
   Record.Size = Remaining;
   if (ReadHeader && Remaining >= HeaderSize) {
     Record.Size = Length < HeaderSize ? HeaderSize : (Length < Remaining ? Length : Remaining);
+    Record.HeaderRead = TRUE;
     Record.Length = Length;
     Record.Type = Path[Offset];
     Record.SubType = Path[Offset + 1];

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BootCommands.h"
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "HostFirmware.h"
@@ -20,11 +21,15 @@ constexpr int Ok = 0, Failed = 1, UsageError = 2;
 constexpr char MainUsage[] =
     "usage: devpath COMMAND [OPTIONS] ARGUMENTS\n"
     "\n"
-    "Converts UEFI device paths between their text form and their binary form.\n"
+    "Converts UEFI device paths between their text form and their binary form, and reads boot entries.\n"
     "\n"
     "commands:\n"
     "  from-text   a text path to its bytes\n"
     "  to-text     the bytes of a path to its text\n"
+    "  load-option        decodes a load option (a Boot#### variable)\n"
+    "  boot-entries       lists the boot entries of an efivarfs folder\n"
+    "  make-load-option   builds a load option into a file\n"
+    "  explain            an annotated table of a binary path, node by node\n"
     "\n"
     "'devpath COMMAND --help' describes a command.\n";
 
@@ -215,6 +220,7 @@ int Run(const std::vector<std::string> &Arguments) {
   }
   if (Command == "from-text") return FromText(Rest);
   if (Command == "to-text") return ToText(Rest);
+  if (auto Status = devpath::RunBootCommand(Command, Rest)) return *Status;
   return Usage("unknown command " + Command, MainUsage);
 }
 
