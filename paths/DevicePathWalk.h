@@ -46,9 +46,9 @@ typedef BOOLEAN (*DEVICE_PATH_NODE_VISITOR)(VOID *Context, const DEVICE_PATH_NOD
 
 /* Walks PathSize bytes of binary path, calling Visit for each node up to and including the end-of-entire-path
    node. A malformed node (the problems DevicePathToText reports, at the same offsets) is visited as a
-   NODE_RECORD_MALFORMED record and the walk returns that failure; its Offset is where the problem lies (the
-   bytes after an end node, for trailing bytes). Each node's text comes from a block of the Tables' pool that
-   the walk frees before it returns. */
+   NODE_RECORD_MALFORMED record and the walk returns that failure; its Offset is where the problem lies.
+   Bytes after the end node are their own record, after the end node's. Each node's text comes from a block
+   of the Tables' pool that the walk frees before it returns. */
 DEVICE_PATH_RESULT WalkDevicePath(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN PathSize, BOOLEAN DisplayOnly,
                                   BOOLEAN AllowShortcuts, const DEVICE_PATH_TABLES *Tables,
                                   DEVICE_PATH_NODE_VISITOR Visit, VOID *Context);

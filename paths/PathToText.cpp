@@ -187,15 +187,21 @@ DEVICE_PATH_RESULT WalkPath(PathText &Text, const UINT8 *Path, UINTN PathSize, B
   for (UINTN Offset = 0;;) {
     const NodeAt At = CheckNodeAt(Path, PathSize, Offset);
     DEVICE_PATH_NODE_RECORD Record = RecordAt(Path, PathSize, Offset, At.Length, true);
+    Text.Truncate(0);
     if (EFI_ERROR(At.Result.Status)) {
-      // Trailing bytes are a problem of their own place, not of the end node before them, and no node.
-      if (At.Result.Position != Offset) Record = RecordAt(Path, PathSize, At.Result.Position, 0, false);
+      // Trailing bytes are a problem of their own place, not of the end node before them, and no node: the
+      // end node is shown as it is, then the bytes after it.
+      if (At.Result.Position != Offset) {
+        Record.Mark = NODE_RECORD_PATH_END;
+        Record.Text = Text.Accumulator.Text;
+        if (Visit(Context, &Record) == FALSE) return Failure(EFI_ABORTED, "stopped by the visitor", Offset);
+        Record = RecordAt(Path, PathSize, At.Result.Position, 0, false);
+      }
       Record.Mark = NODE_RECORD_MALFORMED;
       Record.Problem = At.Result.Message;
       Visit(Context, &Record);
       return At.Result;
     }
-    Text.Truncate(0);
     if (At.PathEnd) {
       Record.Mark = NODE_RECORD_PATH_END;
     } else {

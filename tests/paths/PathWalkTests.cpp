@@ -171,7 +171,7 @@ const MalformedCase MalformedCases[] = {
     // Trailing bytes are shown at their own offset, after the end node.
     {"7FFF0400"
      "AABB",
-     0, 4, 2, 0},
+     1, 4, 2, 0},
 };
 
 class WalkMalformedTest : public FirmwareTest,
