@@ -239,11 +239,12 @@ std::optional<std::string> GlobalVariableName(const std::string &FileName) {
   return FileName.substr(0, FileName.size() - Guid - 1);
 }
 
-// The number of a "Boot####" name, or nothing.
+// The number of a "Boot####" name, or nothing. Variable names are case-sensitive and firmware writes these
+// digits in upper case: "Boot000a" is another variable, no boot entry.
 std::optional<uint16_t> BootNumber(const std::string &Name) {
   if (Name.size() != 8 || Name.compare(0, 4, "Boot") != 0) return std::nullopt;
   for (size_t i = 4; i < 8; ++i)
-    if (!IsHexDigit(Name[i])) return std::nullopt;
+    if (!IsHexDigit(Name[i]) || (Name[i] >= 'a' && Name[i] <= 'f')) return std::nullopt;
   return static_cast<uint16_t>(std::stoul(Name.substr(4), nullptr, 16));
 }
 
