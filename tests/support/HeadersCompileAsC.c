@@ -2,6 +2,7 @@
 #include "AcpiNodes.h"
 #include "Base.h"
 #include "DevicePath.h"
+#include "DevicePathProtocols.h"
 #include "DevicePathTables.h"
 #include "DevicePathText.h"
 #include "DevicePathWalk.h"
