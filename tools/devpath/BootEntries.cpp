@@ -267,7 +267,7 @@ int LoadOptionCommand(const std::vector<std::string> &Arguments) {
   if (Parsed.Operands.size() != 1) return Usage("load-option takes one FILE", LoadOptionUsage);
   const std::string &File = Parsed.Operands[0];
   std::string Error;
-  const auto Bytes = ReadInput(File, Error);
+  const auto Bytes = ReadInput(File, false, Error);
   if (!Bytes) return Fail("load-option", Error);
   const auto Name = GlobalVariableName(BaseName(File));
   const bool Prefixed = Parsed.Has("--efivarfs") || (Name && BootNumber(*Name));
@@ -356,7 +356,7 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
   bool AnyFailed = false;
   const auto ReadFile = [&](const std::string &Path) -> std::variant<std::vector<uint8_t>, Problem> {
     std::string Error;
-    auto Bytes = ReadInput(Path, Error);
+    auto Bytes = ReadInput(Path, false, Error);
     if (!Bytes) return Problem{Error, 0};
     return *Bytes;
   };
@@ -560,7 +560,6 @@ int MakeLoadOptionCommand(const std::vector<std::string> &Arguments) {
   if (!Parsed.Has("--path")) return Usage("make-load-option needs --path", MakeLoadOptionUsage);
   if (!Parsed.Has("-o")) return Usage("make-load-option needs -o FILE", MakeLoadOptionUsage);
   const std::string &OutputFile = Parsed.Value("-o");
-  if (OutputFile.empty()) return Usage("make-load-option: -o needs a FILE, not an empty name", MakeLoadOptionUsage);
 
   uint32_t Attributes = LOAD_OPTION_ACTIVE;
   if (Parsed.Has("--attributes")) {

@@ -57,15 +57,28 @@ std::optional<int> ParseArguments(const std::string &Command, const char *UsageT
     if (Spec->Value != nullptr) {
       if (i + 1 == Arguments.size()) return Usage(Command + ": " + Argument + " needs a " + Spec->Value, UsageText);
       Value = Arguments[++i];
+      if (Value.empty())
+        return Usage(Command + ": " + Argument + " needs a " + Spec->Value + ", not an empty name", UsageText);
     }
     Parsed.Options[Argument].push_back(Value);
   }
   return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, std::string &Error) {
+namespace {
+
+bool IsHexOrBlank(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ' ' || c == '\t' ||
+         c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+std::string InputName(const std::string &File) { return File == "-" ? "standard input" : File; }
+
+std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool StopAtNonHex, std::string &Error) {
   const bool Standard = File == "-";
-  const std::string Name = Standard ? "standard input" : File;
+  const std::string Name = InputName(File);
   std::FILE *In = Standard ? stdin : std::fopen(File.c_str(), "rb");
   if (In == nullptr) {
     Error = "cannot open " + Name + ": " + std::strerror(errno);
@@ -73,12 +86,19 @@ std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, std::stri
   }
   std::vector<uint8_t> Contents;
   uint8_t Block[1 << 16];
-  while (Contents.size() <= InputLimit) {
+  bool Stopped = false;
+  while (!Stopped && Contents.size() <= InputLimit) {
     // One byte past the limit is enough to know the input is too long.
     const size_t Want = std::min(sizeof Block, InputLimit + 1 - Contents.size());
     const size_t Got = std::fread(Block, 1, Want, In);
     if (Got == 0) break;
-    Contents.insert(Contents.end(), Block, Block + Got);
+    size_t Keep = Got;
+    for (size_t i = 0; StopAtNonHex && !Stopped && i < Got; ++i) {
+      if (IsHexOrBlank(Block[i])) continue;
+      Keep = i + 1;
+      Stopped = true;
+    }
+    Contents.insert(Contents.end(), Block, Block + Keep);
   }
   const bool ReadFailed = std::ferror(In) != 0;
   const int Cause = errno;

@@ -38,7 +38,8 @@ struct ParsedArguments {
   const std::string &Value(const std::string &Name) const { return Options.at(Name).front(); }
 };
 
-// Options anywhere until "--"; "-" alone is an operand. Returns the status to end with when parsing ends
+// Options anywhere until "--", each at most once unless Repeatable, never with an empty value; "-" alone is
+// an operand. Returns the status to end with when parsing ends
 // the command (its help, a usage error), nothing when it goes on.
 std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
                                   std::initializer_list<OptionSpec> Specs, const std::vector<std::string> &Arguments,
@@ -47,8 +48,13 @@ std::optional<int> ParseArguments(const std::string &Command, const char *UsageT
 // Every input is read up to this many bytes; a longer one is refused without reading the rest.
 constexpr size_t InputLimit = size_t{4} << 20;
 
-// File ("-": standard input) whole, up to InputLimit bytes. On failure Error says why.
-std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, std::string &Error);
+// "standard input" for "-", else File.
+std::string InputName(const std::string &File);
+
+// File ("-": standard input) whole, through stdio, whose error flag tells a failed read (a directory) from
+// the end of the file. Past InputLimit bytes it is refused unread. With StopAtNonHex reading ends at the
+// first byte that is neither a hex digit nor white space, which is kept last for the hex reader to name.
+std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool StopAtNonHex, std::string &Error);
 
 // Bytes to a file ("-": standard output). On failure Error says why.
 bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std::string &Error);

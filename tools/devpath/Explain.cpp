@@ -144,7 +144,7 @@ int ExplainCommand(const std::vector<std::string> &Arguments) {
   std::vector<uint8_t> Binary;
   if (HaveFile) {
     std::string Error;
-    const auto Contents = ReadInput(Parsed.Value("-f"), Error);
+    const auto Contents = ReadInput(Parsed.Value("-f"), Parsed.Has("--hex-input"), Error);
     if (!Contents) return Fail("explain", Error);
     if (Parsed.Has("--hex-input")) {
       if (auto HexError = host::HexToBytes(std::string(Contents->begin(), Contents->end()), Binary))
