@@ -303,6 +303,19 @@ const Case MakeLoadOptionCases[] = {
      1,
      "",
      "devpath: make-load-option: --path 2: unknown keyword at column 8\n"},
+    // Strictly, unless --lenient: then as the library reads it.
+    {{"make-load-option", "--description", "A", "--path", "Msg(11)/Pci(0x100,0)", "-o", "@/x"},
+     1,
+     "",
+     "devpath: make-load-option: --path 1: column 13: parameter 1 of Pci: '0x100' is too big for its field (the "
+     "library reads it as 0x0)\n"},
+    {{"make-load-option", "--lenient", "--description", "A", "--path", "Pci(0x100,0)", "-o", "-"},
+     0,
+     std::string("\x01\x00\x00\x00\x0a\x00"
+                 "A\x00\x00\x00"
+                 "\x01\x01\x06\x00\x00\x00\x7f\xff\x04\x00",
+                 20),
+     ""},
     {{"make-load-option", "--description", "A", "--path", "Msg(11)", "--attributes", "active,sleepy", "-o", "@/x"},
      1,
      "",
@@ -444,9 +457,11 @@ TEST(BootCommands, MakeLoadOptionRefusesFirmwareFileSystems) {
 
 TEST(BootCommands, HelpGoesToStandardOutput) {
   for (const char *Command : {"load-option", "boot-entries", "make-load-option", "explain"}) {
-    const Outcome Result = Devpath({Command, "--help"});
-    EXPECT_EQ(Result.Status, 0);
-    EXPECT_EQ(Result.Out.rfind(std::string("usage: devpath ") + Command, 0), 0u) << Result.Out;
+    for (const std::vector<std::string> &Arguments : {std::vector<std::string>{Command, "--help"}, {"help", Command}}) {
+      const Outcome Result = Devpath(Arguments);
+      EXPECT_EQ(Result.Status, 0);
+      EXPECT_EQ(Result.Out.rfind(std::string("usage: devpath ") + Command, 0), 0u) << Result.Out;
+    }
   }
   EXPECT_NE(Devpath({"--help"}).Out.find("  make-load-option"), std::string::npos);
 }

@@ -48,8 +48,9 @@ const char MakeLoadOptionUsage[] =
     "a FILE on efivarfs or sysfs is refused.\n"
     "\n"
     "  --description TEXT     the entry's description\n"
-    "  --path PATH            a whole device path in text, read as from-text reads it; give it again for\n"
-    "                         more paths, stored in that order\n"
+    "  --path PATH            a whole device path in text, read strictly as from-text reads it; give it\n"
+    "                         again for more paths, stored in that order\n"
+    "  --lenient              read the paths as the library does, as from-text --lenient does\n"
     "  --optional-data HEX    the optional data, as hex digits\n"
     "  --attributes LIST      comma-separated: active, force-reconnect, hidden, app (category\n"
     "                         application), boot (category boot), none, or a number such as 0x101;\n"
@@ -551,6 +552,7 @@ int MakeLoadOptionCommand(const std::vector<std::string> &Arguments) {
                                     {"--optional-data", "HEX", false},
                                     {"--attributes", "LIST", false},
                                     {"--efivarfs", nullptr, false},
+                                    {"--lenient", nullptr, false},
                                     {"-o", "FILE", false}},
                                    Arguments, Parsed))
     return *Status;
@@ -576,16 +578,17 @@ int MakeLoadOptionCommand(const std::vector<std::string> &Arguments) {
     if (auto Error = host::HexToBytes(Parsed.Value("--optional-data"), OptionalData))
       return Fail("make-load-option", "--optional-data: " + Error->Message);
 
-  const DEVICE_PATH_TABLES Tables = BindLibrary();
   std::vector<uint8_t> List;
   const std::vector<std::string> &Paths = Parsed.Options.at("--path");
   for (size_t i = 0; i < Paths.size(); ++i) {
     std::vector<uint8_t> Binary;
     std::string Error;
-    if (!ReadPathText(Paths[i], Tables, Binary, Error))
+    if (!ConvertText(Paths[i], !Parsed.Has("--lenient"), Binary, Error))
       return Fail("make-load-option", "--path " + std::to_string(i + 1) + ": " + Error);
     List.insert(List.end(), Binary.begin(), Binary.end());
   }
+  // Converting a path binds the library afresh, so the pool for the option is bound after the last one.
+  const DEVICE_PATH_TABLES Tables = BindLibrary();
 
   UINT8 *Option = nullptr;
   UINTN Size = 0;

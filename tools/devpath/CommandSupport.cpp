@@ -8,6 +8,7 @@
 
 #include "FirmwareServices.h"
 #include "HostFirmware.h"
+#include "StrictReading.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -133,23 +134,46 @@ bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std
   return true;
 }
 
-bool ReadPathText(const std::string &Utf8, const DEVICE_PATH_TABLES &Tables, std::vector<uint8_t> &Binary,
-                  std::string &Error) {
-  std::u16string Text;
-  if (auto EncodingError = host::Utf8ToUtf16(Utf8, Text)) {
+namespace {
+
+constexpr bool IsWhiteSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+}  // namespace
+
+bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, std::string &Error) {
+  std::u16string Wide;
+  if (auto EncodingError = host::Utf8ToUtf16(Utf8, Wide)) {
     Error = EncodingError->Message;
     return false;
   }
+  size_t Lead = 0, End = Wide.size();
+  while (Lead < End && IsWhiteSpace(Wide[Lead])) ++Lead;
+  while (End > Lead && IsWhiteSpace(Wide[End - 1])) --End;
+  // The library would read blanks as a file-path node of blanks; the empty text stays the empty path.
+  if (!Wide.empty() && Lead == End) {
+    Error = "only white space, no path";
+    return false;
+  }
+  const std::u16string Text = Wide.substr(Lead, End - Lead);
+  const DEVICE_PATH_TABLES Tables = BindLibrary();
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
   UINTN Size = 0;
   const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
   if (EFI_ERROR(Result.Status)) {
-    Error = std::string(Result.Message) + " at column " + std::to_string(Result.Position + 1);
+    Error = std::string(Result.Message) + " at column " + std::to_string(Lead + Result.Position + 1);
     return false;
   }
   const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
   Binary.assign(Bytes, Bytes + Size);
   Tables.BootServices->FreePool(Path);
+  if (Strict) {
+    if (const auto Complaint = CheckStrict(Text, Tables)) {
+      Error = "column " + std::to_string(Lead + Complaint->Position + 1) + ": " + Complaint->Message;
+      return false;
+    }
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DevicePathText.h"
@@ -27,8 +28,8 @@ int Usage(const std::string &Message, const char *Text);
 
 struct OptionSpec {
   const char *Name;
-  const char *Value;  // what the value is ("FILE"), NULL for a flag
-  bool Repeatable;    // may be given more than once; every value is kept
+  const char *Value;        // what the value is ("FILE"), NULL for a flag
+  bool Repeatable = false;  // may be given more than once; every value is kept
 };
 
 struct ParsedArguments {
@@ -59,10 +60,10 @@ std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool Stop
 // Bytes to a file ("-": standard output). On failure Error says why.
 bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std::string &Error);
 
-// One whole path text (UTF-8) to its bytes, read as from-text reads it. On failure Error says what went
-// wrong and at which column.
-bool ReadPathText(const std::string &Utf8, const DEVICE_PATH_TABLES &Tables, std::vector<uint8_t> &Binary,
-                  std::string &Error);
+// One path text (UTF-8) to its bytes, as from-text reads it: strictly (every parameter read in full) unless
+// Strict is false. White space around it is dropped, but columns still count from the start of the text as
+// given. It binds the library afresh. On failure Error says what went wrong and where.
+bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, std::string &Error);
 
 // A JSON string literal of UTF-8 Text, quotes included.
 std::string JsonString(const std::string &Text);

@@ -1,205 +1,173 @@
-// devpath: UEFI device paths between their text form and their binary form, on the host library.
+// devpath: UEFI device paths between their text form and their binary form, on the host library. The
+// boot-entry commands and explain live beside it (BootEntries.cpp, Explain.cpp).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BootCommands.h"
+#include "CommandSupport.h"
 #include "DevicePathText.h"
-#include "FirmwareServices.h"
-#include "HostFirmware.h"
 #include "TextEncoding.h"
 
 namespace {
 
-constexpr int Ok = 0, Failed = 1, UsageError = 2;
+using devpath::ConvertText;
+using devpath::Fail;
+using devpath::Failed;
+using devpath::InputName;
+using devpath::Ok;
+using devpath::ParseArguments;
+using devpath::ParsedArguments;
+using devpath::ReadInput;
+using devpath::Usage;
 
 constexpr char MainUsage[] =
     "usage: devpath COMMAND [OPTIONS] ARGUMENTS\n"
+    "       devpath help [COMMAND]\n"
+    "       devpath --version\n"
     "\n"
     "Converts UEFI device paths between their text form and their binary form, and reads boot entries.\n"
     "\n"
     "commands:\n"
-    "  from-text   a text path to its bytes\n"
-    "  to-text     the bytes of a path to its text\n"
+    "  from-text          a text path to its bytes\n"
+    "  to-text            the bytes of a path to its text\n"
+    "  explain            an annotated table of a binary path, node by node\n"
     "  load-option        decodes a load option (a Boot#### variable)\n"
     "  boot-entries       lists the boot entries of an efivarfs folder\n"
     "  make-load-option   builds a load option into a file\n"
-    "  explain            an annotated table of a binary path, node by node\n"
+    "  help               describes devpath or one of its commands\n"
     "\n"
-    "'devpath COMMAND --help' describes a command.\n";
+    "'devpath help COMMAND' or 'devpath COMMAND --help' describes a command. '--' ends the options.\n";
 
 constexpr char FromTextUsage[] =
-    "usage: devpath from-text [-o FILE] [--] TEXT\n"
+    "usage: devpath from-text [--lenient] [-o FILE] [--] TEXT\n"
+    "       devpath from-text [--lenient] -f FILE\n"
     "\n"
     "Reads TEXT, a whole device path (nodes separated by '/', instances by ','), and prints its bytes\n"
-    "as lower-case hex on one line.\n"
+    "as lower-case hex on one line. White space around the path is ignored.\n"
     "\n"
-    "  -o FILE   write the raw bytes to FILE instead ('-': standard output)\n";
+    "Every parameter of every node must be read in full: a number all digits of its base that fits its\n"
+    "field, hex data of whole bytes, a GUID, an address or a word the node knows; parameters beyond those\n"
+    "of the form are an error too. An empty parameter takes the form's default.\n"
+    "\n"
+    "  -f FILE     read one path a line from FILE ('-': standard input) and print one line for each,\n"
+    "              an empty one for a path in error; at most 4 MiB\n"
+    "  -o FILE     write the raw bytes to FILE instead ('-': standard output)\n"
+    "  --lenient   take parameters as the library does, as firmware would build the path\n";
 
 constexpr char ToTextUsage[] =
-    "usage: devpath to-text [OPTIONS] HEX...\n"
+    "usage: devpath to-text [OPTIONS] [--] HEX...\n"
     "       devpath to-text [OPTIONS] -f FILE\n"
     "\n"
     "Prints the text of a binary device path, given as hex digits (white space is ignored) or read\n"
     "from FILE.\n"
     "\n"
-    "  -f FILE          read the raw bytes of the path from FILE ('-': standard input)\n"
-    "  --hex-input      FILE holds hex digits, not raw bytes\n"
+    "  -f FILE          read the raw bytes of the path from FILE ('-': standard input); at most 4 MiB\n"
+    "  --hex-input      FILE holds hex digits, not raw bytes; reading stops at the first other character\n"
     "  --display-only   write the shorter display forms, which may leave fields out\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n";
 
-// The library allocates from the host firmware's pool, as it would from firmware's.
-DEVICE_PATH_TABLES BindLibrary() {
-  host::Reset();
-  DriverSystemTable = host::SystemTable();
-  DriverBootServices = host::BootServices();
-  DriverRuntimeServices = host::RuntimeServices();
-  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
-}
-
-int Fail(const std::string &Command, const std::string &Message) {
-  std::cerr << "devpath: " << Command << ": " << Message << "\n";
-  return Failed;
-}
-
-int Usage(const std::string &Message, const char *Text) {
-  std::cerr << "devpath: " << Message << "\n\n" << Text;
-  return UsageError;
-}
-
 bool IsHelp(const std::string &Argument) { return Argument == "--help" || Argument == "-h"; }
 
-// "-" alone is an argument (standard input, or a path text).
-bool IsOption(const std::string &Argument) { return Argument.size() > 1 && Argument[0] == '-'; }
-
-// Read through stdio: its error flag tells a failed read (a directory, a closed descriptor) from the end
-// of the file, where copying a stream only shows that nothing came.
-std::optional<std::string> ReadAll(const std::string &File, std::string &Error) {
-  const bool Standard = File == "-";
-  const std::string Name = Standard ? "standard input" : File;
-  std::FILE *In = Standard ? stdin : std::fopen(File.c_str(), "rb");
-  if (In == nullptr) {
-    Error = "cannot read " + Name + ": " + std::strerror(errno);
-    return std::nullopt;
+// -f: one path a line, one line of output for each (an empty one for a path in error, so output lines stay
+// beside their input lines); every line is tried and the status tells whether any failed.
+int FromTextLines(const std::string &File, bool Strict) {
+  std::string Error;
+  const auto Contents = ReadInput(File, false, Error);
+  if (!Contents) return Fail("from-text", Error);
+  int Status = Ok;
+  std::string_view Rest(reinterpret_cast<const char *>(Contents->data()), Contents->size());
+  for (size_t Line = 1; !Rest.empty(); ++Line) {
+    const size_t Newline = Rest.find('\n');
+    const std::string_view Text = Rest.substr(0, Newline);
+    Rest.remove_prefix(Newline == std::string_view::npos ? Rest.size() : Newline + 1);
+    std::vector<uint8_t> Binary;
+    if (ConvertText(Text, Strict, Binary, Error)) {
+      std::cout << host::LowerHex(Binary) << "\n";
+    } else {
+      std::cout << "\n";
+      Status = Fail("from-text", InputName(File) + ": line " + std::to_string(Line) + ": " + Error);
+    }
   }
-  std::string Contents;
-  char Block[1 << 16];
-  for (size_t Got; (Got = std::fread(Block, 1, sizeof Block, In)) != 0;) Contents.append(Block, Got);
-  const bool ReadFailed = std::ferror(In) != 0;
-  const int Cause = errno;
-  if (!Standard) std::fclose(In);
-  if (ReadFailed) {
-    Error = "cannot read " + Name + ": " + std::strerror(Cause);
-    return std::nullopt;
-  }
-  return Contents;
+  return Status;
 }
 
 int FromText(const std::vector<std::string> &Arguments) {
-  std::optional<std::string> OutputFile;
-  std::vector<std::string> Texts;
-  bool Options = true;
-  for (size_t i = 0; i < Arguments.size(); ++i) {
-    const std::string &Argument = Arguments[i];
-    if (!Options || !IsOption(Argument)) {
-      Texts.push_back(Argument);
-    } else if (Argument == "--") {
-      Options = false;
-    } else if (IsHelp(Argument)) {
-      std::cout << FromTextUsage;
-      return Ok;
-    } else if (Argument == "-o") {
-      if (i + 1 == Arguments.size()) return Usage("from-text: -o needs a FILE", FromTextUsage);
-      OutputFile = Arguments[++i];
-    } else {
-      return Usage("from-text: unknown option " + Argument, FromTextUsage);
-    }
+  ParsedArguments Parsed;
+  if (auto Status = ParseArguments("from-text", FromTextUsage, {{"-o", "FILE"}, {"-f", "FILE"}, {"--lenient", nullptr}},
+                                   Arguments, Parsed))
+    return *Status;
+  const bool Strict = !Parsed.Has("--lenient");
+  if (Parsed.Has("-f")) {
+    if (!Parsed.Operands.empty()) return Usage("from-text takes TEXT or -f FILE, not both", FromTextUsage);
+    if (Parsed.Has("-o")) return Usage("from-text: -o goes with one TEXT, not with -f", FromTextUsage);
+    return FromTextLines(Parsed.Value("-f"), Strict);
   }
-  if (Texts.size() != 1) return Usage("from-text takes one TEXT", FromTextUsage);
+  if (Parsed.Operands.size() != 1) return Usage("from-text takes one TEXT", FromTextUsage);
 
-  std::u16string Text;
-  if (auto Error = host::Utf8ToUtf16(Texts[0], Text)) return Fail("from-text", Error->Message);
-  const DEVICE_PATH_TABLES Tables = BindLibrary();
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-  if (EFI_ERROR(Result.Status))
-    return Fail("from-text", std::string(Result.Message) + " at column " + std::to_string(Result.Position + 1));
-  const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
-  const std::vector<uint8_t> Binary(Bytes, Bytes + Size);
-  Tables.BootServices->FreePool(Path);
-
-  if (!OutputFile) {
+  std::vector<uint8_t> Binary;
+  std::string Error;
+  if (!ConvertText(Parsed.Operands[0], Strict, Binary, Error)) return Fail("from-text", Error);
+  if (!Parsed.Has("-o")) {
     std::cout << host::LowerHex(Binary) << "\n";
     return Ok;
   }
-  if (*OutputFile == "-") {
+  const std::string &OutputFile = Parsed.Value("-o");
+  if (OutputFile == "-") {
     std::cout.write(reinterpret_cast<const char *>(Binary.data()), static_cast<std::streamsize>(Binary.size()));
     return Ok;
   }
-  std::ofstream Out(*OutputFile, std::ios::binary | std::ios::trunc);
+  std::ofstream Out(OutputFile, std::ios::binary | std::ios::trunc);
+  if (!Out) return Fail("from-text", "cannot open " + OutputFile + ": " + std::strerror(errno));
   Out.write(reinterpret_cast<const char *>(Binary.data()), static_cast<std::streamsize>(Binary.size()));
   Out.close();
-  if (!Out) return Fail("from-text", "cannot write " + *OutputFile + ": " + std::strerror(errno));
+  if (!Out) return Fail("from-text", "cannot write " + OutputFile + ": " + std::strerror(errno));
   return Ok;
 }
 
 int ToText(const std::vector<std::string> &Arguments) {
-  std::optional<std::string> InputFile;
-  bool HexInput = false;
-  BOOLEAN DisplayOnly = FALSE;
-  BOOLEAN AllowShortcuts = TRUE;
-  std::string Hex;
-  bool HaveHex = false;
-  for (size_t i = 0; i < Arguments.size(); ++i) {
-    const std::string &Argument = Arguments[i];
-    if (!IsOption(Argument)) {
-      // Several arguments read as one hex text, joined by blanks, so "01 05 06 00" needs no quotes.
-      Hex += (HaveHex ? " " : "") + Argument;
-      HaveHex = true;
-    } else if (IsHelp(Argument)) {
-      std::cout << ToTextUsage;
-      return Ok;
-    } else if (Argument == "-f") {
-      if (i + 1 == Arguments.size()) return Usage("to-text: -f needs a FILE", ToTextUsage);
-      InputFile = Arguments[++i];
-    } else if (Argument == "--hex-input") {
-      HexInput = true;
-    } else if (Argument == "--display-only") {
-      DisplayOnly = TRUE;
-    } else if (Argument == "--no-shortcuts") {
-      AllowShortcuts = FALSE;
-    } else {
-      return Usage("to-text: unknown option " + Argument, ToTextUsage);
-    }
-  }
-  if (InputFile && HaveHex) return Usage("to-text takes HEX or -f FILE, not both", ToTextUsage);
-  if (!InputFile && !HaveHex) return Usage("to-text needs HEX or -f FILE", ToTextUsage);
-  if (HexInput && !InputFile) return Usage("to-text: --hex-input goes with -f FILE", ToTextUsage);
+  ParsedArguments Parsed;
+  if (auto Status = ParseArguments(
+          "to-text", ToTextUsage,
+          {{"-f", "FILE"}, {"--hex-input", nullptr}, {"--display-only", nullptr}, {"--no-shortcuts", nullptr}},
+          Arguments, Parsed))
+    return *Status;
+  const bool HaveFile = Parsed.Has("-f");
+  const bool HexInput = Parsed.Has("--hex-input");
+  if (HaveFile && !Parsed.Operands.empty()) return Usage("to-text takes HEX or -f FILE, not both", ToTextUsage);
+  if (!HaveFile && Parsed.Operands.empty()) return Usage("to-text needs HEX or -f FILE", ToTextUsage);
+  if (HexInput && !HaveFile) return Usage("to-text: --hex-input goes with -f FILE", ToTextUsage);
 
   std::vector<uint8_t> Binary;
-  if (InputFile) {
+  if (HaveFile) {
     std::string Error;
-    const std::optional<std::string> Contents = ReadAll(*InputFile, Error);
+    auto Contents = ReadInput(Parsed.Value("-f"), HexInput, Error);
     if (!Contents) return Fail("to-text", Error);
     if (HexInput) {
-      if (auto HexError = host::HexToBytes(*Contents, Binary)) return Fail("to-text", HexError->Message);
+      const std::string_view Hex(reinterpret_cast<const char *>(Contents->data()), Contents->size());
+      if (auto HexError = host::HexToBytes(Hex, Binary)) return Fail("to-text", HexError->Message);
     } else {
-      Binary.assign(Contents->begin(), Contents->end());
+      Binary = std::move(*Contents);
     }
-  } else if (auto HexError = host::HexToBytes(Hex, Binary)) {
-    return Fail("to-text", HexError->Message);
+  } else {
+    // Several arguments read as one hex text, joined by blanks, so "01 05 06 00" needs no quotes.
+    std::string Hex;
+    for (const std::string &Operand : Parsed.Operands) Hex += (Hex.empty() ? "" : " ") + Operand;
+    if (auto HexError = host::HexToBytes(Hex, Binary)) return Fail("to-text", HexError->Message);
   }
 
-  const DEVICE_PATH_TABLES Tables = BindLibrary();
+  const DEVICE_PATH_TABLES Tables = devpath::BindLibrary();
   CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Binary.data()),
-                                                     Binary.size(), DisplayOnly, AllowShortcuts, &Tables, &Text);
+  const DEVICE_PATH_RESULT Result =
+      DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Binary.data()), Binary.size(),
+                       Parsed.Has("--display-only"), !Parsed.Has("--no-shortcuts"), &Tables, &Text);
   if (EFI_ERROR(Result.Status))
     return Fail("to-text", std::string(Result.Message) + " at byte offset " + std::to_string(Result.Position));
   const std::u16string Wide = Text;
@@ -207,6 +175,29 @@ int ToText(const std::vector<std::string> &Arguments) {
   std::string Utf8;
   if (auto Error = host::Utf16ToUtf8(Wide, Utf8)) return Fail("to-text", Error->Message + " of the text");
   std::cout << Utf8 << "\n";
+  return Ok;
+}
+
+// "devpath help [--] [COMMAND]".
+int Help(std::vector<std::string> Arguments) {
+  if (!Arguments.empty() && Arguments[0] == "--") Arguments.erase(Arguments.begin());
+  if (Arguments.empty()) {
+    std::cout << MainUsage;
+    return Ok;
+  }
+  if (Arguments.size() > 1) return Usage("help takes at most one COMMAND", MainUsage);
+  const std::string &Command = Arguments[0];
+  if (Command == "from-text") {
+    std::cout << FromTextUsage;
+  } else if (Command == "to-text") {
+    std::cout << ToTextUsage;
+  } else if (Command == "help") {
+    std::cout << MainUsage;
+  } else if (const char *Text = devpath::BootCommandUsage(Command)) {
+    std::cout << Text;
+  } else {
+    return Usage("help: unknown command " + Command, MainUsage);
+  }
   return Ok;
 }
 
@@ -218,6 +209,11 @@ int Run(const std::vector<std::string> &Arguments) {
     std::cout << MainUsage;
     return Ok;
   }
+  if (Command == "--version") {
+    std::cout << "devpath " PCIHOOK_VERSION "\n";
+    return Ok;
+  }
+  if (Command == "help") return Help(Rest);
   if (Command == "from-text") return FromText(Rest);
   if (Command == "to-text") return ToText(Rest);
   if (auto Status = devpath::RunBootCommand(Command, Rest)) return *Status;
