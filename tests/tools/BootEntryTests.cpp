@@ -443,6 +443,22 @@ TEST(BootCommands, ExplainReadsAFileAndAgreesWithToText) {
   EXPECT_EQ(Devpath({"to-text", "-f", File}).Out, Joined + "\n");
 }
 
+// A description or a file name comes from outside: its control characters are shown escaped, so it cannot
+// fake a line of the listing or drive the terminal; JSON keeps it exactly.
+TEST(BootCommands, ControlCharactersInTextFromOutsideAreEscaped) {
+  Prepare();
+  fs::create_directories(Folder() + "/odd");
+  const std::string File = Variable("odd/Boot0009");
+  ASSERT_EQ(Devpath({"make-load-option", "--efivarfs", "--description", "A\nBoot0000* B\x1b[2J\xc2\x85", "--path",
+                     "\\a\tb", "-o", File})
+                .Status,
+            0);
+  EXPECT_EQ(Devpath({"boot-entries", Folder() + "/odd"}).Out, "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\t\\a\\x09b\n");
+  const Outcome Json = Devpath({"load-option", "--json", File});
+  EXPECT_NE(Json.Out.find("\"description\":\"A\\nBoot0000* B\\u001b[2J\xc2\x85\""), std::string::npos) << Json.Out;
+  EXPECT_NE(Json.Out.find("\"text\":\"\\\\a\\tb\""), std::string::npos) << Json.Out;
+}
+
 // make-load-option never writes into the firmware's variables, nor anywhere under sysfs.
 TEST(BootCommands, MakeLoadOptionRefusesFirmwareFileSystems) {
   struct statfs Info {};

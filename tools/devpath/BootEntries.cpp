@@ -210,17 +210,18 @@ void PrintOption(const OptionView &View) {
               << VariableAttributeWords(View.Layout.VariableAttributes) << ")\n";
   std::cout << "Attributes: " << Hex32(View.Layout.Attributes) << " (" << AttributeWords(View.Layout.Attributes)
             << ")\n"
-            << "Description: " << View.Description << "\n"
+            << "Description: " << ForTerminal(View.Description) << "\n"
             << "File path list: " << View.Layout.FilePathListLength << " bytes, " << View.Paths.size()
             << (View.Paths.size() == 1 ? " path\n" : " paths\n");
-  for (size_t i = 0; i < View.Paths.size(); ++i) std::cout << "Path " << i + 1 << ": " << View.Paths[i].Text << "\n";
+  for (size_t i = 0; i < View.Paths.size(); ++i)
+    std::cout << "Path " << i + 1 << ": " << ForTerminal(View.Paths[i].Text) << "\n";
   if (View.OptionalData.empty()) {
     std::cout << "Optional data: none\n";
     return;
   }
   std::cout << "Optional data: " << View.OptionalData.size()
             << " bytes: " << LowerHex(View.OptionalData.data(), View.OptionalData.size()) << "\n";
-  if (View.OptionalText) std::cout << "Optional data as text: " << *View.OptionalText << "\n";
+  if (View.OptionalText) std::cout << "Optional data as text: " << ForTerminal(*View.OptionalText) << "\n";
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -475,8 +476,9 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
         std::cout << "  error at byte offset " << P->Offset << ": " << P->Message << "\n";
       } else {
         const auto &View = std::get<OptionView>(E.Option);
-        std::cout << ((View.Layout.Attributes & LOAD_OPTION_ACTIVE) != 0 ? "* " : "  ") << View.Description;
-        for (const OptionPath &Path : View.Paths) std::cout << "\t" << Path.Text;
+        std::cout << ((View.Layout.Attributes & LOAD_OPTION_ACTIVE) != 0 ? "* " : "  ")
+                  << ForTerminal(View.Description);
+        for (const OptionPath &Path : View.Paths) std::cout << "\t" << ForTerminal(Path.Text);
         std::cout << "\n";
       }
     }

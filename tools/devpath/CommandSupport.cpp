@@ -225,6 +225,26 @@ std::u16string Utf16At(const uint8_t *Bytes, size_t Count) {
   return Text;
 }
 
+std::string ForTerminal(const std::string &Utf8) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string Out;
+  for (size_t i = 0; i < Utf8.size(); ++i) {
+    const auto Byte = static_cast<unsigned char>(Utf8[i]);
+    // C1 controls U+0080..U+009F are encoded as C2 80..C2 9F.
+    const bool C1 = Byte == 0xC2 && i + 1 < Utf8.size() && static_cast<unsigned char>(Utf8[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(Utf8[i + 1]) <= 0x9F;
+    const unsigned Control = C1 ? static_cast<unsigned char>(Utf8[++i]) : Byte;
+    if (C1 || Byte < 0x20 || Byte == 0x7F) {
+      Out += "\\x";
+      Out += Digits[Control >> 4];
+      Out += Digits[Control & 0xF];
+    } else {
+      Out += Utf8[i];
+    }
+  }
+  return Out;
+}
+
 std::string LowerHex(const uint8_t *Bytes, size_t Size) {
   static constexpr char Digits[] = "0123456789abcdef";
   std::string Out;

@@ -76,6 +76,10 @@ std::u16string Utf16At(const uint8_t *Bytes, size_t Count);
 
 std::string LowerHex(const uint8_t *Bytes, size_t Size);
 
+// UTF-8 text from outside (a description, a file name in a path) made safe for a terminal line: control
+// characters (C0, DEL, C1) become "\xNN", so a name cannot start a new line or send escape sequences.
+std::string ForTerminal(const std::string &Utf8);
+
 }  // namespace devpath
 
 #endif

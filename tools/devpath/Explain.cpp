@@ -98,7 +98,7 @@ void PrintTable(const std::vector<Row> &Rows) {
   for (const Row &Row : Rows) {
     const DEVICE_PATH_NODE_RECORD &R = Row.Record;
     const bool Header = R.HeaderRead != FALSE;
-    std::string Text = Row.Text;
+    std::string Text = ForTerminal(Row.Text);
     if (R.Mark == NODE_RECORD_INSTANCE_END) Text = "(end of instance)";
     if (R.Mark == NODE_RECORD_PATH_END) Text = "(end of path)";
     if (R.Mark == NODE_RECORD_MALFORMED) Text = std::string("error: ") + R.Problem;
