@@ -1,36 +1,20 @@
 // devpath's boot-entry commands as built, over a folder of fixture variables that make-load-option builds
 // (and a few damaged copies): load-option, boot-entries and explain, in text and in JSON.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/vfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char **environ;
+#include "ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string Slurp(const std::string &File) {
-  std::ifstream In(File, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), {});
-}
 
 void Spit(const std::string &File, const std::string &Bytes) { std::ofstream(File, std::ios::binary) << Bytes; }
 
@@ -42,28 +26,7 @@ const std::string &Folder() {
 }
 
 Outcome Devpath(const std::vector<std::string> &Arguments, const std::string &Input = "") {
-  const std::string In = Folder() + ".in", Out = Folder() + ".out", Err = Folder() + ".err";
-  Spit(In, Input);
-  posix_spawn_file_actions_t Files;
-  posix_spawn_file_actions_init(&Files);
-  posix_spawn_file_actions_addopen(&Files, 0, In.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&Files, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&Files, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char *> Argv{const_cast<char *>(DEVPATH_PROGRAM)};
-  for (const std::string &Argument : Arguments) Argv.push_back(const_cast<char *>(Argument.c_str()));
-  Argv.push_back(nullptr);
-  pid_t Child = 0;
-  Outcome Result;
-  if (posix_spawn(&Child, DEVPATH_PROGRAM, &Files, nullptr, Argv.data(), environ) == 0) {
-    int Status = 0;
-    waitpid(Child, &Status, 0);
-    Result.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-  }
-  posix_spawn_file_actions_destroy(&Files);
-  Result.Out = Slurp(Out);
-  Result.Err = Slurp(Err);
-  for (const std::string &File : {In, Out, Err}) std::remove(File.c_str());
-  return Result;
+  return RunProgram(DEVPATH_PROGRAM, Arguments, Input);
 }
 
 constexpr char Guid[] = "-8be4df61-93ca-11d2-aa0d-00e098032b8c";
