@@ -18,10 +18,9 @@ namespace fs = std::filesystem;
 
 void Spit(const std::string &File, const std::string &Bytes) { std::ofstream(File, std::ios::binary) << Bytes; }
 
-// The fixture folder lies in the test's working folder, inside the build tree: never the machine's own
-// variables.
+// The fixture folder lies in the build tree, one a process: never the machine's own variables.
 const std::string &Folder() {
-  static const std::string Name = (fs::current_path() / ("boot-entries-" + std::to_string(getpid()))).string();
+  static const std::string Name = std::string(BOOT_FIXTURE_ROOT) + "/boot-entries-" + std::to_string(getpid());
   return Name;
 }
 
@@ -47,7 +46,8 @@ std::string Variable(const std::string &Name) { return Folder() + "/" + Name + G
 //   Boot0004  Boot0000 cut inside its description
 //   Boot0005  three bytes: its attribute prefix cut short
 //   BootOrder 0001,0000,0003,0007 (no Boot0007); BootCurrent 0000; Timeout 3
-// and beside it plain.bin, a load option without the attribute prefix, and empty/, a folder of no variables.
+// and beside it plain.bin, a load option without the attribute prefix, empty/, a folder of no variables, and
+// broken/, whose BootOrder and Timeout have the wrong size.
 struct Fixture {
   Fixture() {
     fs::create_directories(Folder() + "/efivars");
@@ -73,6 +73,12 @@ struct Fixture {
     Spit(Variable("efivars/BootOrder"), std::string("\x07\x00\x00\x00\x01\x00\x00\x00\x03\x00\x07\x00", 12));
     Spit(Variable("efivars/BootCurrent"), std::string("\x06\x00\x00\x00\x00\x00", 6));
     Spit(Variable("efivars/Timeout"), std::string("\x07\x00\x00\x00\x03\x00", 6));
+    // broken/: header variables of the wrong size beside one good entry.
+    fs::create_directories(Folder() + "/broken");
+    Spit(Variable("broken/Boot0000"), Usb);
+    Spit(Variable("broken/BootOrder"), std::string("\x07\x00\x00\x00\x00\x00\x01", 7));
+    Spit(Variable("broken/BootNext"), std::string("\x06\x00\x00\x00\x00\x00", 6));
+    Spit(Variable("broken/Timeout"), std::string("\x07\x00\x00\x00\x03\x00\x00\x00", 8));
   }
   ~Fixture() { fs::remove_all(Folder()); }
 };
@@ -244,6 +250,23 @@ const Case BootEntriesCases[] = {
          "{\"number\":5,\"name\":\"Boot0005\",\"inBootOrder\":false,\"status\":\"error\",\"error\":{\"message\":"
          "\"variable attributes cut short: fewer than 4 bytes\",\"offset\":0}}]}\n",
      "devpath: boot-entries: some variables could not be read; see the listing\n"},
+    // A header variable of the wrong size is shown with its problem; the entries are still listed.
+    {{"boot-entries", "@/broken"},
+     1,
+     "BootNext: 0000\n"
+     "Timeout: error at byte offset 4: a UINT16 needs 2 bytes, found 4\n"
+     "BootOrder: error at byte offset 4: odd number of bytes in a UINT16 array: 3\n"
+     "Boot0000* USB boot\t" +
+         std::string(UsbPath) + "\n",
+     "devpath: boot-entries: some variables could not be read; see the listing\n"},
+    {{"boot-entries", "--json", "@/broken"},
+     1,
+     "{\"bootCurrent\":null,\"bootNext\":0,\"timeout\":null,\"bootOrder\":null,\"problems\":[{\"variable\":"
+     "\"Timeout\",\"message\":\"a UINT16 needs 2 bytes, found 4\",\"offset\":4},{\"variable\":\"BootOrder\","
+     "\"message\":\"odd number of bytes in a UINT16 array: 3\",\"offset\":4}],\"entries\":[{\"number\":0,"
+     "\"name\":\"Boot0000\",\"inBootOrder\":false,\"status\":\"ok\",\"option\":" +
+         UsbOption + "}}]}\n",
+     "devpath: boot-entries: some variables could not be read; see the listing\n"},
     {{"boot-entries", "@/missing"}, 1, "", "devpath: boot-entries: @/missing: no such folder\n"},
     {{"boot-entries", "@/plain.bin"}, 1, "", "devpath: boot-entries: @/plain.bin is not a folder\n"},
     {{"boot-entries", "@/empty"}, 1, "", "devpath: boot-entries: @/empty holds no UEFI variables\n"},
@@ -361,6 +384,13 @@ const Case ExplainCases[] = {
      "\"bytes\":\"01\",\"mark\":\"malformed\",\"generic\":false,\"text\":null,\"problem\":\"node header runs past "
      "the end of the path\"}],\"error\":{\"message\":\"node header runs past the end of the path\",\"offset\":0}}\n",
      "devpath: explain: node header runs past the end of the path at byte offset 0\n"},
+    {{"explain", "--json", "--display-only", "030506000100", "7fff0400"},
+     0,
+     "{\"nodes\":[{\"offset\":0,\"length\":6,\"type\":3,\"typeName\":\"Messaging\",\"subType\":5,\"kindName\":\"USB\","
+     "\"bytes\":\"030506000100\",\"mark\":\"node\",\"generic\":false,\"text\":\"USB(0x1,0x0)\",\"problem\":null},"
+     "{\"offset\":6,\"length\":4,\"type\":127,\"typeName\":\"End\",\"subType\":255,\"kindName\":\"End of path\","
+     "\"bytes\":\"7fff0400\",\"mark\":\"pathEnd\",\"generic\":false,\"text\":\"\",\"problem\":null}],\"error\":null}\n",
+     ""},
     {{"explain", "7fff04g0"}, 1, "", "devpath: explain: not a hex digit: 'g' at column 7\n"},
     {{"explain"}, 2, "", "devpath: explain needs HEX or -f FILE\n\n"},
     {{"explain", "-f", "x", "7fff0400"}, 2, "", "devpath: explain takes HEX or -f FILE, not both\n\n"},
