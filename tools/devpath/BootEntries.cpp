@@ -1,12 +1,12 @@
 // Boot entries: one load option read (load-option), an efivarfs folder listed (boot-entries), and a load
 // option built into a file (make-load-option). Nothing here writes to the firmware's variables.
-#include <sys/stat.h>
 #include <sys/vfs.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <variant>
