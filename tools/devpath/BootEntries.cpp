@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <variant>
 
