@@ -1,5 +1,6 @@
-/* The device-path library for host programs: the one header a tool includes, and the call that sets the
-   library up.
+/* The device-path library for host programs: the one header a tool includes (whole-path conversions and
+   utilities in DevicePathText.h, the per-node walk in DevicePathWalk.h, load options in LoadOption.h), and
+   the call that sets the library up.
 
      #include <PciDeviceHook/DevicePathHost.h>
 
@@ -24,6 +25,8 @@
 #define PCIHOOK_DEVICE_PATH_HOST_H
 
 #include "DevicePathText.h"
+#include "DevicePathWalk.h"
+#include "LoadOption.h"
 
 PCIHOOK_EXTERN_C_BEGIN
 

@@ -24,7 +24,8 @@ expected=(
   bin/devpath
   include/PciDeviceHook/Base.h include/PciDeviceHook/DevicePath.h include/PciDeviceHook/DevicePathHost.h
   include/PciDeviceHook/DevicePathProtocols.h include/PciDeviceHook/DevicePathTables.h
-  include/PciDeviceHook/DevicePathText.h include/PciDeviceHook/FirmwareTables.h include/PciDeviceHook/Guids.h
+  include/PciDeviceHook/DevicePathText.h include/PciDeviceHook/DevicePathWalk.h include/PciDeviceHook/FirmwareTables.h
+  include/PciDeviceHook/Guids.h include/PciDeviceHook/LoadOption.h
   include/PciDeviceHook/PciDeviceHook.h include/PciDeviceHook/TextAccumulator.h
   "$libdir/libpcidevicehook.a" "$libdir/libpcidevicehook.so" "$libdir/libpcidevicehook.so.${version%.*}"
   "$libdir/libpcidevicehook.so.$version"
@@ -45,6 +46,16 @@ fi
 soname=$(readelf -d "$prefix/$libdir/libpcidevicehook.so.$version" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = "libpcidevicehook.so.${version%.*}" ] || fail "soname is '$soname'"
 
+# Every function the library's headers declare is exported (PciDeviceHook.h declares the driver's, which
+# live in the image).
+exported=$(nm -D --defined-only "$prefix/$libdir/libpcidevicehook.so")
+for header in "$prefix"/include/PciDeviceHook/*.h; do
+  [ "$(basename "$header")" = PciDeviceHook.h ] && continue
+  for function in $(grep -v typedef "$header" | sed -n 's/^[A-Za-z_][A-Za-z0-9_ *]*[ *]\([A-Za-z][A-Za-z0-9]*\)(.*/\1/p'); do
+    grep -q " $function@" <<<"$exported" || fail "$(basename "$header") declares $function, the library does not export it"
+  done
+done
+
 echo "== devpath from the prefix"
 path='PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)'
 [ "$("$prefix/bin/devpath" --version)" = "devpath $version" ] || fail "devpath --version"
@@ -59,10 +70,12 @@ mkdir -p "$work/consumer-make"
 PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig make -s -C "$here/consumer" OUT="$work/consumer-make"
 
 # Each converts both ways and must give devpath's bytes and the text it was given, on the library's pool
-# and on one of its own that must end with no live block.
+# and on one of its own that must end with no live block; then walks the path and round-trips a load option.
 for program in consumer-cmake/convert consumer-cmake/convert_static consumer-make/convert; do
   output=$(LD_LIBRARY_PATH=$prefix/$libdir "$work/$program" "$path") || fail "$program failed: $output"
-  [ "$output" = "$(printf '%s\n%s\nlibrary %s' "$hex" "$path" "$version")" ] || fail "$program printed: $output"
+  expected_output=$(printf '%s\n%s\nlibrary %s\nwalk: ACPI, PCI, SATA\nload option: 48 bytes, 1 path, %s' "$hex" \
+    "$path" "$version" "description of 4, active 1")
+  [ "$output" = "$expected_output" ] || fail "$program printed: $output"
   output=$(LD_LIBRARY_PATH=$prefix/$libdir "$work/$program" 'Pci(0x1F' || true)
   [ "$output" = "$(printf "error: '(' without a matching ')' at column 4\nlibrary %s" "$version")" ] || fail "$program on a malformed path printed: $output"
 done
@@ -103,6 +116,8 @@ for command in $commands; do
   done
 done
 [ "$(complete_words devpath help t)" = to-text ] || fail "completion of help's COMMAND"
+[ "$(complete_words devpath make-load-option --path x --p)" = --path ] || fail "completion of a repeated --path"
+[ "$(complete_words devpath make-load-option --attributes h)" = hidden ] || fail "completion of --attributes"
 
 echo "== staged install (DESTDIR)"
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/pcidevicehook >/dev/null

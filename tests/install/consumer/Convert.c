@@ -1,7 +1,9 @@
 /* A tool writer's program on the installed library: converts the ASCII path text of its argument to binary
    and back, prints the bytes as hex and the text it read back, and fails unless that text is the one given.
    With a malformed text it prints the library's message and column and exits with 1. The conversion runs
-   twice: on the library's malloc pool, then on a pool of the program's own that counts live blocks. */
+   twice: on the library's malloc pool, then on a pool of the program's own that counts live blocks. It then
+   walks the path node by node, printing each node's kind, and wraps it in a load option that it decodes
+   again. */
 #include <PciDeviceHook/DevicePathHost.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -55,6 +57,34 @@ static int Convert(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables, int Pri
   return Same ? 0 : 3;
 }
 
+static BOOLEAN PrintKind(VOID *Context, const DEVICE_PATH_NODE_RECORD *Record) {
+  int *Nodes = (int *)Context;
+  if (Record->Mark == NODE_RECORD_NODE) printf("%s%s", (*Nodes)++ ? ", " : "walk: ", Record->KindName);
+  return TRUE;
+}
+
+/* The walk and a load option holding Path; 0 when both agree with the path. */
+static int Explore(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN Size, const DEVICE_PATH_TABLES *Tables) {
+  int Nodes = 0;
+  DEVICE_PATH_RESULT Result = WalkDevicePath(Path, Size, FALSE, TRUE, Tables, PrintKind, &Nodes);
+  printf("\n");
+  if (EFI_ERROR(Result.Status)) return 1;
+  UINT8 *Option = NULL;
+  UINTN OptionSize = 0;
+  Result = EncodeLoadOption(LOAD_OPTION_ACTIVE, u"Disk", (const UINT8 *)Path, Size, NULL, 0, FALSE, Tables, &Option,
+                            &OptionSize);
+  if (EFI_ERROR(Result.Status)) return 1;
+  LOAD_OPTION_LAYOUT Layout;
+  Result = DecodeLoadOption(Option, OptionSize, FALSE, &Layout);
+  printf("load option: %llu bytes, %llu path, description of %llu, active %d\n", (unsigned long long)OptionSize,
+         (unsigned long long)Layout.PathCount, (unsigned long long)Layout.DescriptionLength,
+         (Layout.Attributes & LOAD_OPTION_ACTIVE) != 0);
+  const int Same = !EFI_ERROR(Result.Status) && Layout.FilePathListLength == Size &&
+                   memcmp(Option + Layout.FilePathListOffset, Path, Size) == 0;
+  DevicePathHostFree(Option);
+  return Same ? 0 : 1;
+}
+
 int main(int Count, char **Values) {
   static CHAR16 Text[TextLimit];
   if (Count != 2 || strlen(Values[1]) >= TextLimit) {
@@ -69,7 +99,15 @@ int main(int Count, char **Values) {
   static EFI_BOOT_SERVICES Counting;
   Counting.AllocatePool = CountingAllocatePool;
   Counting.FreePool = CountingFreePool;
-  if (Convert(Text, DevicePathHostInitialize(&Counting), 0) != Status) return 4;
+  const DEVICE_PATH_TABLES *Tables = DevicePathHostInitialize(&Counting);
+  if (Convert(Text, Tables, 0) != Status) return 4;
+  if (Status == 0) {
+    EFI_DEVICE_PATH_PROTOCOL *Path = NULL;
+    UINTN Size = 0;
+    if (EFI_ERROR(DevicePathFromText(Text, Tables, &Path, &Size).Status)) return 1;
+    if (Explore(Path, Size, Tables) != 0) Status = 6;
+    DevicePathHostFree(Path);
+  }
   if (LiveBlocks != 0) {
     printf("%ld blocks left on the program's pool\n", LiveBlocks);
     return 5;
