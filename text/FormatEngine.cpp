@@ -429,25 +429,149 @@ bool IsOrdinary(Char Character) {
   return Character > u'%' || (Character != u'%' && Character != u'\n' && Character != u'\r');
 }
 
-// Emits the run of ordinary characters at Format[Index], as many as fit, and returns the index past it.
+// Ordinary and not the format's NUL, which ends every run (the format is NUL-ended at its Length).
 template <typename Char>
-UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Length, UINTN Index) {
-  UINTN Stop = Length;
-  UINTN i = Index;
+bool ContinuesRun(Char Character) {
+  return Character > u'%' || (Character != u'%' && Character != u'\n' && Character != u'\r' && Character != 0);
+}
+
+// Emits the run of ordinary characters at Format[Index], as many as fit, and returns the index past it
+// (or of the first one that did not fit; the buffer is full then, which ends the text).
+template <typename Char>
+UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
+  const Char *p = Format + Index;
   if (Measuring(Out)) {
-    while (i < Stop && IsOrdinary(Format[i])) ++i;
-    Tally(Out, i - Index);
-    return i;
-  }
-  if (Stop - Index > Room(Out)) Stop = Index + Room(Out);
-  UINT8 *To = Out.Position;
-  if (Out.Wide) {
-    for (; i < Stop && IsOrdinary(Format[i]); ++i, To += 2) bytes::WriteLe<UINT16>(To, Format[i]);
+    const Char *Start = p;
+    while (ContinuesRun(*++p)) {
+    }
+    Tally(Out, static_cast<UINTN>(p - Start));
+  } else if (Out.Wide) {
+    UINT8 *To = Out.Position;
+    do {
+      if (To == Out.End) break;
+      bytes::WriteLe<UINT16>(To, *p);
+      To += 2;
+    } while (ContinuesRun(*++p));
+    Out.Position = To;
   } else {
-    for (; i < Stop && IsOrdinary(Format[i]); ++i) *To++ = static_cast<UINT8>(Format[i]);
+    UINT8 *To = Out.Position;
+    do {
+      if (To == Out.End) break;
+      *To++ = static_cast<UINT8>(*p);
+    } while (ContinuesRun(*++p));
+    Out.Position = To;
   }
-  Out.Position = To;
-  return i;
+  return static_cast<UINTN>(p - Format);
+}
+
+constexpr UINT64 kPowersOfTen[] = {1ull,
+                                   10ull,
+                                   100ull,
+                                   1000ull,
+                                   10000ull,
+                                   100000ull,
+                                   1000000ull,
+                                   10000000ull,
+                                   100000000ull,
+                                   1000000000ull,
+                                   10000000000ull,
+                                   100000000000ull,
+                                   1000000000000ull,
+                                   10000000000000ull,
+                                   100000000000000ull,
+                                   1000000000000000ull,
+                                   10000000000000000ull,
+                                   100000000000000000ull,
+                                   1000000000000000000ull,
+                                   10000000000000000000ull};
+
+UINTN DecimalDigits(UINT64 Value) {
+  UINTN Count = 1;
+  while (Count < 20 && Value >= kPowersOfTen[Count]) ++Count;
+  return Count;
+}
+
+UINTN HexDigits(UINT64 Value) { return Value == 0 ? 1 : (67 - static_cast<UINTN>(__builtin_clzll(Value))) / 4; }
+
+// Writes Total characters at To, Step bytes each: the digits last, before them zeros after the sign or
+// blanks before it ("-0042", "  -42"); Count is the digits and the sign.
+template <UINTN Step>
+void WriteNumber(UINT8 *To, UINTN Total, UINTN Count, UINT64 Value, bool Decimal, bool Zeros, bool Negative) {
+  auto Store = [To](UINTN At, UINT8 Character) {
+    if (Step == 2) {
+      bytes::WriteLe<UINT16>(To + 2 * At, Character);
+    } else {
+      To[At] = Character;
+    }
+  };
+  UINTN At = Total;
+  if (Decimal) {
+    do Store(--At, static_cast<UINT8>(u'0' + Value % 10));
+    while ((Value /= 10) != 0);
+  } else {
+    do Store(--At, static_cast<UINT8>(kDigits[Value & 15]));
+    while ((Value >>= 4) != 0);
+  }
+  const UINTN SignPlace = Zeros ? 0 : Total - Count;
+  const UINT8 Pad = Zeros ? '0' : ' ';
+  while (At > 0) Store(--At, Pad);
+  if (Negative) Store(SignPlace, '-');
+}
+
+// The directives writers use most: an optional '0', a width below 100, an optional 'l' or 'L', then 'x',
+// 'X', 'd' or 'u'. One at Format[Index] (past the '%') is rendered here and Index moves past it: in one
+// step when it fits in the buffer or while measuring, else through EmitNumber, which cuts it. Anything
+// else returns false with nothing read, for RunDirective. The text is the one RunDirective gives.
+template <typename Char>
+bool RunPlainNumber(Output &Out, const Char *Format, UINTN &Index, ArgumentList &Arguments) {
+  UINTN i = Index;
+  const bool ZeroFlag = Format[i] == u'0';
+  if (ZeroFlag) ++i;
+  UINTN Width = 0;
+  const bool WidthGiven = ZeroFlag || (Format[i] >= u'1' && Format[i] <= u'9');
+  if (Format[i] >= u'1' && Format[i] <= u'9') {
+    Width = static_cast<UINTN>(Format[i++] - u'0');
+    if (Format[i] >= u'0' && Format[i] <= u'9') Width = Width * 10 + static_cast<UINTN>(Format[i++] - u'0');
+  }
+  const bool Long = Format[i] == u'l' || Format[i] == u'L';
+  if (Long) ++i;
+  const CHAR16 Letter = Format[i];
+  const bool Decimal = Letter == u'd' || Letter == u'u';
+  if (!Decimal && Letter != u'x' && Letter != u'X') return false;
+  Index = i + 1;
+
+  UINT64 Value;
+  bool Negative = false;
+  if (Long) {
+    Value = va_arg(Arguments.List, UINT64);
+  } else {
+    const INT32 Slot = va_arg(Arguments.List, INT32);
+    Value = Letter == u'd' ? static_cast<UINT64>(static_cast<INT64>(Slot)) : static_cast<UINT32>(Slot);
+  }
+  if (Letter == u'd' && static_cast<INT64>(Value) < 0) {
+    Negative = true;
+    Value = 0 - Value;
+  }
+  const UINTN Digits = Decimal ? DecimalDigits(Value) : HexDigits(Value);
+  const UINTN Count = Digits + (Negative ? 1 : 0);
+  const UINTN Total = Width > Count ? Width : Count;
+  const bool Zeros = ZeroFlag || Letter == u'X';
+  if (Measuring(Out)) {
+    Tally(Out, Total);
+    return true;
+  }
+  if (Room(Out) < Total) {
+    const Directive D = {(Zeros ? kZeroFill : 0u) | (WidthGiven ? kWidthGiven : 0u), Width, 1};
+    EmitNumber(Out, D, Value, Decimal, Negative ? u'-' : 0);
+    return true;
+  }
+  if (Out.Wide) {
+    WriteNumber<2>(Out.Position, Total, Count, Value, Decimal, Zeros, Negative);
+  } else {
+    WriteNumber<1>(Out.Position, Total, Count, Value, Decimal, Zeros, Negative);
+  }
+  Out.Position += Total * (Out.Wide ? 2 : 1);
+  return true;
 }
 
 template <typename Char>
@@ -457,9 +581,10 @@ void Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments)
   while (Index < Length && (Measuring(Out) || Out.Position < Out.End)) {
     const CHAR16 Character = Format[Index];
     if (IsOrdinary(Character)) {
-      Index = EmitOrdinary(Out, Format, Length, Index);
+      Index = EmitOrdinary(Out, Format, Index);
     } else if (Character == u'%') {
-      Index = RunDirective(Out, Format, Length, Index + 1, Arguments);
+      ++Index;
+      if (!RunPlainNumber(Out, Format, Index, Arguments)) Index = RunDirective(Out, Format, Length, Index, Arguments);
     } else {
       ++Index;
       Put(Out, u'\r');
@@ -476,9 +601,17 @@ UINTN BoundedAsciiLength(const CHAR8 *String) {
   if (String == nullptr) return 0;
   UINTN Length = 0;
   // Eight bytes per limit test; each byte is still read only when no NUL came before it.
-  for (; Length + 8 <= FORMAT_LIMIT + 1; Length += 8)
-    for (UINTN i = 0; i < 8; ++i)
-      if (String[Length + i] == 0) return Length + i;
+  for (; Length + 8 <= FORMAT_LIMIT + 1; Length += 8) {
+    const CHAR8 *p = String + Length;
+    if (p[0] == 0) return Length;
+    if (p[1] == 0) return Length + 1;
+    if (p[2] == 0) return Length + 2;
+    if (p[3] == 0) return Length + 3;
+    if (p[4] == 0) return Length + 4;
+    if (p[5] == 0) return Length + 5;
+    if (p[6] == 0) return Length + 6;
+    if (p[7] == 0) return Length + 7;
+  }
   while (Length <= FORMAT_LIMIT && String[Length] != 0) ++Length;
   return Length;
 }
