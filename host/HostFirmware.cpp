@@ -30,7 +30,7 @@ class BlockTable {
 
   // The size of Block, or nullptr when it is not in the table.
   const size_t *Find(const void *Block) const {
-    if (Slots.empty()) return nullptr;
+    if (Slots.empty() || Block == nullptr) return nullptr;
     for (size_t i = Home(Block);; i = (i + 1) & Mask()) {
       if (Slots[i].Block == Block) return &Slots[i].Size;
       if (Slots[i].Block == nullptr) return nullptr;
@@ -100,7 +100,7 @@ struct Firmware {
   EFI_BOOT_SERVICES Boot{};
   EFI_RUNTIME_SERVICES Runtime{};
   BlockTable Live;
-  std::vector<const void *> Freed;  // a ring of kFreedMemory addresses
+  const void *Freed[kFreedMemory] = {};  // a ring; null where nothing was freed yet
   size_t NextFreed = 0;
   PoolReport Report;
   uint64_t FailCountdown = 0;
@@ -110,19 +110,29 @@ struct Firmware {
   bool Recording = false;
 };
 
-Firmware &State();
+Firmware *Create();
+// Built on first use, so that it exists before any other static initialiser calls in.
+Firmware &State() {
+  static Firmware *F = Create();
+  return *F;
+}
 
 bool SameGuid(const EFI_GUID &A, const EFI_GUID &B) { return std::memcmp(&A, &B, sizeof(EFI_GUID)) == 0; }
 
-void LogCall(const char *Service, std::initializer_list<uint64_t> Arguments) {
-  Firmware &F = State();
-  if (F.Recording) F.Log.push_back(ServiceCall{Service, Arguments});
+void Record(const char *Service, std::initializer_list<uint64_t> Arguments) {
+  State().Log.push_back(ServiceCall{Service, Arguments});
+}
+
+// Logs a call while recording; otherwise the arguments are not even gathered.
+template <typename... Arguments>
+void LogCall(const char *Service, Arguments... Values) {
+  if (State().Recording) Record(Service, {static_cast<uint64_t>(Values)...});
 }
 
 uint64_t AsNumber(const void *Pointer) { return reinterpret_cast<uintptr_t>(Pointer); }
 
 EFI_STATUS EFIAPI HostAllocatePool(EFI_MEMORY_TYPE PoolType, UINTN Size, VOID **Buffer) {
-  LogCall("AllocatePool", {PoolType, Size});
+  LogCall("AllocatePool", PoolType, Size);
   Firmware &F = State();
   if (Buffer == nullptr || PoolType > EfiRuntimeServicesData) return EFI_INVALID_PARAMETER;
   if (F.FailCountdown != 0 && --F.FailCountdown == 0) return EFI_OUT_OF_RESOURCES;
@@ -144,7 +154,7 @@ EFI_STATUS Release(void *Buffer) {
   if (Found == nullptr) {
     // An address freed before and not handed out since: a double free (as far as the ring remembers).
     bool WasFreed = false;
-    for (const void *Old : F.Freed) WasFreed |= Old == Buffer;
+    for (const void *Old : F.Freed) WasFreed |= Old == Buffer && Buffer != nullptr;
     if (WasFreed)
       F.Report.DoubleFrees++;
     else
@@ -156,22 +166,19 @@ EFI_STATUS Release(void *Buffer) {
   F.Report.LiveBytes -= Size;
   std::memset(Buffer, kFreedPoison, Size);
   F.Live.Erase(Buffer);
-  if (F.Freed.size() < kFreedMemory)
-    F.Freed.push_back(Buffer);
-  else
-    F.Freed[F.NextFreed] = Buffer;
+  F.Freed[F.NextFreed] = Buffer;
   F.NextFreed = (F.NextFreed + 1) % kFreedMemory;
   std::free(Buffer);
   return EFI_SUCCESS;
 }
 
 EFI_STATUS EFIAPI HostFreePool(VOID *Buffer) {
-  LogCall("FreePool", {AsNumber(Buffer)});
+  LogCall("FreePool", AsNumber(Buffer));
   return Release(Buffer);
 }
 
 VOID EFIAPI HostSetMem(VOID *Buffer, UINTN Size, UINT8 Value) {
-  LogCall("SetMem", {AsNumber(Buffer), Size, Value});
+  LogCall("SetMem", AsNumber(Buffer), Size, Value);
   if (Size != 0) std::memset(Buffer, Value, Size);
 }
 
@@ -189,7 +196,7 @@ bool HandleHas(const Handle *H, const EFI_GUID &Protocol) {
 }
 
 EFI_STATUS EFIAPI HostInstallMultipleProtocolInterfaces(EFI_HANDLE *HandlePointer, ...) {
-  LogCall("InstallMultipleProtocolInterfaces", {AsNumber(HandlePointer)});
+  LogCall("InstallMultipleProtocolInterfaces", AsNumber(HandlePointer));
   if (HandlePointer == nullptr) return EFI_INVALID_PARAMETER;
   Handle *Target = nullptr;
   if (*HandlePointer != nullptr && (Target = FindHandle(*HandlePointer)) == nullptr) return EFI_INVALID_PARAMETER;
@@ -221,7 +228,7 @@ EFI_STATUS EFIAPI HostInstallMultipleProtocolInterfaces(EFI_HANDLE *HandlePointe
 }
 
 EFI_STATUS EFIAPI HostLocateProtocol(EFI_GUID *Protocol, VOID *Registration, VOID **Interface) {
-  LogCall("LocateProtocol", {AsNumber(Registration)});
+  LogCall("LocateProtocol", AsNumber(Registration));
   if (Protocol == nullptr || Interface == nullptr) return EFI_INVALID_PARAMETER;
   for (const auto &H : State().Handles)
     for (const auto &Entry : H->Interfaces)
@@ -241,7 +248,7 @@ size_t WideLength(const CHAR16 *Text) {
 
 EFI_STATUS EFIAPI HostGetVariable(CHAR16 *VariableName, EFI_GUID *VendorGuid, UINT32 *Attributes, UINTN *DataSize,
                                   VOID *Data) {
-  LogCall("GetVariable", {DataSize == nullptr ? 0 : *DataSize});
+  LogCall("GetVariable", DataSize == nullptr ? 0 : *DataSize);
   if (VariableName == nullptr || VendorGuid == nullptr || DataSize == nullptr) return EFI_INVALID_PARAMETER;
   std::u16string Name(VariableName, WideLength(VariableName));
   for (const Variable &V : State().Variables) {
@@ -259,26 +266,23 @@ EFI_STATUS EFIAPI HostGetVariable(CHAR16 *VariableName, EFI_GUID *VendorGuid, UI
   return EFI_NOT_FOUND;
 }
 
-Firmware &State() {
-  static Firmware *F = [] {
-    auto *Fresh = new Firmware;
-    static CHAR16 Vendor[] = u"Host firmware";
-    Fresh->System.Hdr = {EFI_SYSTEM_TABLE_SIGNATURE, 0x00020046, sizeof(EFI_SYSTEM_TABLE), 0, 0};
-    Fresh->System.FirmwareVendor = Vendor;
-    Fresh->System.FirmwareRevision = 1;
-    Fresh->System.BootServices = &Fresh->Boot;
-    Fresh->System.RuntimeServices = &Fresh->Runtime;
-    Fresh->Boot.Hdr = {EFI_BOOT_SERVICES_SIGNATURE, 0x00020046, sizeof(EFI_BOOT_SERVICES), 0, 0};
-    Fresh->Boot.AllocatePool = HostAllocatePool;
-    Fresh->Boot.FreePool = HostFreePool;
-    Fresh->Boot.SetMem = HostSetMem;
-    Fresh->Boot.InstallMultipleProtocolInterfaces = HostInstallMultipleProtocolInterfaces;
-    Fresh->Boot.LocateProtocol = HostLocateProtocol;
-    Fresh->Runtime.Hdr = {EFI_RUNTIME_SERVICES_SIGNATURE, 0x00020046, sizeof(EFI_RUNTIME_SERVICES), 0, 0};
-    Fresh->Runtime.GetVariable = HostGetVariable;
-    return Fresh;
-  }();
-  return *F;
+Firmware *Create() {
+  auto *Fresh = new Firmware;
+  static CHAR16 Vendor[] = u"Host firmware";
+  Fresh->System.Hdr = {EFI_SYSTEM_TABLE_SIGNATURE, 0x00020046, sizeof(EFI_SYSTEM_TABLE), 0, 0};
+  Fresh->System.FirmwareVendor = Vendor;
+  Fresh->System.FirmwareRevision = 1;
+  Fresh->System.BootServices = &Fresh->Boot;
+  Fresh->System.RuntimeServices = &Fresh->Runtime;
+  Fresh->Boot.Hdr = {EFI_BOOT_SERVICES_SIGNATURE, 0x00020046, sizeof(EFI_BOOT_SERVICES), 0, 0};
+  Fresh->Boot.AllocatePool = HostAllocatePool;
+  Fresh->Boot.FreePool = HostFreePool;
+  Fresh->Boot.SetMem = HostSetMem;
+  Fresh->Boot.InstallMultipleProtocolInterfaces = HostInstallMultipleProtocolInterfaces;
+  Fresh->Boot.LocateProtocol = HostLocateProtocol;
+  Fresh->Runtime.Hdr = {EFI_RUNTIME_SERVICES_SIGNATURE, 0x00020046, sizeof(EFI_RUNTIME_SERVICES), 0, 0};
+  Fresh->Runtime.GetVariable = HostGetVariable;
+  return Fresh;
 }
 
 }  // namespace
@@ -287,7 +291,7 @@ void Reset() {
   Firmware &F = State();
   for (const void *Block : F.Live.Blocks()) Release(const_cast<void *>(Block));
   F.Live.Clear();
-  F.Freed.clear();
+  for (const void *&Old : F.Freed) Old = nullptr;
   F.NextFreed = 0;
   F.Report = PoolReport{};
   F.FailCountdown = 0;

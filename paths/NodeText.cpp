@@ -10,6 +10,11 @@ DEVICE_PATH_RESULT ScanNodeText(const CHAR16 *Text, UINTN Start, NodeSpan *Span)
   UINTN i = Start;
   for (;; ++i) {
     const CHAR16 c = Text[i];
+    // Letters, digits and most signs are above every unit the grammar looks at.
+    if (c > u'/') {
+      if (Close != NoPosition) return Failure(EFI_INVALID_PARAMETER, "text after the node's ')'", i);
+      continue;
+    }
     if (c == u'\0') break;
     if (Depth == 0 && (c == u'/' || c == u',')) break;
     if (Close != NoPosition) return Failure(EFI_INVALID_PARAMETER, "text after the node's ')'", i);
