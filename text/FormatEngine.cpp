@@ -3,7 +3,6 @@
 // exactly what a large enough buffer receives.
 #include "ByteAccess.h"
 #include "Format.h"
-#include "TextScan.h"
 
 extern "C" const CHAR8 *const StatusTextTable[STATUS_TEXT_ROWS] = {
     "Success",
@@ -593,6 +592,20 @@ void Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments)
   }
 }
 
+// The length of a wide format up to FORMAT_LIMIT + 1, as BoundedAsciiLength measures an 8-bit one.
+UINTN BoundedWideLength(const CHAR16 *String) {
+  UINTN Length = 0;
+  for (; Length + 4 <= FORMAT_LIMIT + 1; Length += 4) {
+    const CHAR16 *p = String + Length;
+    if (p[0] == 0) return Length;
+    if (p[1] == 0) return Length + 1;
+    if (p[2] == 0) return Length + 2;
+    if (p[3] == 0) return Length + 3;
+  }
+  while (Length <= FORMAT_LIMIT && String[Length] != 0) ++Length;
+  return Length;
+}
+
 }  // namespace
 
 extern "C" {
@@ -638,7 +651,7 @@ UINTN FormatEngine(VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Fo
   const bool WideFormat = (Options & FMT_WIDE_FORMAT) != 0;
   if (Format == nullptr || BufferSize > FORMAT_LIMIT) return 0;
   if (!Measure && (Buffer == nullptr || BufferSize == 0)) return 0;
-  const UINTN Length = WideFormat ? BoundedLength(static_cast<const CHAR16 *>(Format), FORMAT_LIMIT + 1)
+  const UINTN Length = WideFormat ? BoundedWideLength(static_cast<const CHAR16 *>(Format))
                                   : BoundedAsciiLength(static_cast<const CHAR8 *>(Format));
   if (Length > FORMAT_LIMIT) return 0;
 
