@@ -25,14 +25,16 @@ def table(path):
     times = {}
     order = []
     for run in runs:
-        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+        if run.get("run_type") == "aggregate":
             continue
         name = run.get("run_name", run["name"])
         case, side = name.rsplit("/", 1)
         if case not in times:
             times[case] = {}
             order.append(case)
-        times[case][side] = run["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[run["time_unit"]]
+        # The fastest repetition: on a busy machine the others measure the neighbours too.
+        time = run["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[run["time_unit"]]
+        times[case][side] = min(time, times[case].get(side, time))
     rows = [("case", "ours ns", "baseline", "base ns", "ratio", "target", "fmt ns", "ours/fmt")]
     for case in order:
         sides = times[case]
