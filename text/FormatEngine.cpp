@@ -175,6 +175,25 @@ UINTN TextLength(const Text &T, UINTN Limit) {
   return T.Wide ? LengthOf(Wide(T.Data), Limit) : LengthOf(static_cast<const UINT8 *>(T.Data), Limit);
 }
 
+// Emits the first Count characters of T, which hold no NUL, as many as fit.
+void EmitKnown(Output &Out, const Text &T, UINTN Count) {
+  if (Measuring(Out)) return Tally(Out, Count);
+  if (Count > Room(Out)) Count = Room(Out);
+  const auto *From = static_cast<const UINT8 *>(T.Data);
+  UINT8 *To = Out.Position;
+  // Wide text is little-endian byte pairs; an 8-bit buffer takes the low byte of each.
+  if (T.Wide && Out.Wide) {
+    __builtin_memmove(To, From, 2 * Count);
+  } else if (T.Wide) {
+    for (UINTN i = 0; i < Count; ++i) To[i] = From[2 * i];
+  } else if (Out.Wide) {
+    for (UINTN i = 0; i < Count; ++i) bytes::WriteLe<UINT16>(To + 2 * i, From[i]);
+  } else {
+    __builtin_memmove(To, From, Count);
+  }
+  Out.Position += Out.Wide ? 2 * Count : Count;
+}
+
 UINTN EmitAny(Output &Out, const Text &T, UINTN Limit) {
   return T.Wide ? EmitText(Out, Wide(T.Data), Limit) : EmitText(Out, static_cast<const UINT8 *>(T.Data), Limit);
 }
@@ -191,7 +210,7 @@ void EmitTextDirective(Output &Out, const Directive &D, const Text &T) {
   const UINTN Precision = D.Precision > Count ? D.Precision : Count;
   PadToWidth(Out, D, Precision, false);
   Fill(Out, Precision - Count, u' ');
-  EmitAny(Out, T, Count);
+  EmitKnown(Out, T, Count);
   PadToWidth(Out, D, Precision, true);
 }
 
@@ -463,113 +482,90 @@ UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
   return static_cast<UINTN>(p - Format);
 }
 
-constexpr UINT64 kPowersOfTen[] = {1ull,
-                                   10ull,
-                                   100ull,
-                                   1000ull,
-                                   10000ull,
-                                   100000ull,
-                                   1000000ull,
-                                   10000000ull,
-                                   100000000ull,
-                                   1000000000ull,
-                                   10000000000ull,
-                                   100000000000ull,
-                                   1000000000000ull,
-                                   10000000000000ull,
-                                   100000000000000ull,
-                                   1000000000000000ull,
-                                   10000000000000000ull,
-                                   100000000000000000ull,
-                                   1000000000000000000ull,
-                                   10000000000000000000ull};
-
-UINTN DecimalDigits(UINT64 Value) {
-  UINTN Count = 1;
-  while (Count < 20 && Value >= kPowersOfTen[Count]) ++Count;
-  return Count;
-}
-
-UINTN HexDigits(UINT64 Value) { return Value == 0 ? 1 : (67 - static_cast<UINTN>(__builtin_clzll(Value))) / 4; }
-
-// Writes Total characters at To, Step bytes each: the digits last, before them zeros after the sign or
-// blanks before it ("-0042", "  -42"); Count is the digits and the sign.
-template <UINTN Step>
-void WriteNumber(UINT8 *To, UINTN Total, UINTN Count, UINT64 Value, bool Decimal, bool Zeros, bool Negative) {
-  auto Store = [To](UINTN At, UINT8 Character) {
-    if (Step == 2) {
-      bytes::WriteLe<UINT16>(To + 2 * At, Character);
-    } else {
-      To[At] = Character;
-    }
-  };
-  UINTN At = Total;
-  if (Decimal) {
-    do Store(--At, static_cast<UINT8>(u'0' + Value % 10));
-    while ((Value /= 10) != 0);
-  } else {
-    do Store(--At, static_cast<UINT8>(kDigits[Value & 15]));
-    while ((Value >>= 4) != 0);
-  }
-  const UINTN SignPlace = Zeros ? 0 : Total - Count;
-  const UINT8 Pad = Zeros ? '0' : ' ';
-  while (At > 0) Store(--At, Pad);
-  if (Negative) Store(SignPlace, '-');
-}
-
 // The directives writers use most: an optional '0', a width below 100, an optional 'l' or 'L', then 'x',
 // 'X', 'd' or 'u'. One at Format[Index] (past the '%') is rendered here and Index moves past it: in one
 // step when it fits in the buffer or while measuring, else through EmitNumber, which cuts it. Anything
-// else returns false with nothing read, for RunDirective. The text is the one RunDirective gives.
+// else returns false with nothing read, for RunDirective. The text is the one RunDirective gives: zeros
+// between the sign and the digits or blanks before the sign ("-0042", "  -42"); "X" pads with zeros.
 template <typename Char>
 bool RunPlainNumber(Output &Out, const Char *Format, UINTN &Index, ArgumentList &Arguments) {
-  UINTN i = Index;
-  const bool ZeroFlag = Format[i] == u'0';
-  if (ZeroFlag) ++i;
+  const Char *p = Format + Index;
+  UINT32 c = *p;
+  const bool ZeroFlag = c == u'0';
+  if (ZeroFlag) c = *++p;
   UINTN Width = 0;
-  const bool WidthGiven = ZeroFlag || (Format[i] >= u'1' && Format[i] <= u'9');
-  if (Format[i] >= u'1' && Format[i] <= u'9') {
-    Width = static_cast<UINTN>(Format[i++] - u'0');
-    if (Format[i] >= u'0' && Format[i] <= u'9') Width = Width * 10 + static_cast<UINTN>(Format[i++] - u'0');
+  const bool WidthGiven = ZeroFlag || c - u'1' < 9u;
+  if (c - u'1' < 9u) {
+    Width = c - u'0';
+    c = *++p;
+    if (c - u'0' < 10u) {
+      Width = Width * 10 + (c - u'0');
+      c = *++p;
+    }
   }
-  const bool Long = Format[i] == u'l' || Format[i] == u'L';
-  if (Long) ++i;
-  const CHAR16 Letter = Format[i];
-  const bool Decimal = Letter == u'd' || Letter == u'u';
-  if (!Decimal && Letter != u'x' && Letter != u'X') return false;
-  Index = i + 1;
+  const bool Long = c == u'l' || c == u'L';
+  if (Long) c = *++p;
+  bool Decimal;
+  switch (c) {
+    case u'x':
+    case u'X':
+      Decimal = false;
+      break;
+    case u'd':
+    case u'u':
+      Decimal = true;
+      break;
+    default:
+      return false;
+  }
+  Index = static_cast<UINTN>(p + 1 - Format);
 
   UINT64 Value;
-  bool Negative = false;
   if (Long) {
     Value = va_arg(Arguments.List, UINT64);
   } else {
     const INT32 Slot = va_arg(Arguments.List, INT32);
-    Value = Letter == u'd' ? static_cast<UINT64>(static_cast<INT64>(Slot)) : static_cast<UINT32>(Slot);
+    Value = c == u'd' ? static_cast<UINT64>(static_cast<INT64>(Slot)) : static_cast<UINT32>(Slot);
   }
-  if (Letter == u'd' && static_cast<INT64>(Value) < 0) {
-    Negative = true;
-    Value = 0 - Value;
+  const bool Negative = c == u'd' && static_cast<INT64>(Value) < 0;
+  if (Negative) Value = 0 - Value;
+  // The digits, last first, into the end of Digits.
+  CHAR8 Digits[20];
+  CHAR8 *First = Digits + sizeof Digits;
+  UINT64 Rest = Value;
+  if (Decimal) {
+    do *--First = static_cast<CHAR8>(u'0' + Rest % 10);
+    while ((Rest /= 10) != 0);
+  } else {
+    do *--First = kDigits[Rest & 15];
+    while ((Rest >>= 4) != 0);
   }
-  const UINTN Digits = Decimal ? DecimalDigits(Value) : HexDigits(Value);
-  const UINTN Count = Digits + (Negative ? 1 : 0);
+  const UINTN DigitCount = static_cast<UINTN>(Digits + sizeof Digits - First);
+  const UINTN Count = DigitCount + (Negative ? 1 : 0);
   const UINTN Total = Width > Count ? Width : Count;
-  const bool Zeros = ZeroFlag || Letter == u'X';
   if (Measuring(Out)) {
     Tally(Out, Total);
     return true;
   }
+  const bool Zeros = ZeroFlag || c == u'X';
   if (Room(Out) < Total) {
     const Directive D = {(Zeros ? kZeroFill : 0u) | (WidthGiven ? kWidthGiven : 0u), Width, 1};
     EmitNumber(Out, D, Value, Decimal, Negative ? u'-' : 0);
     return true;
   }
-  if (Out.Wide) {
-    WriteNumber<2>(Out.Position, Total, Count, Value, Decimal, Zeros, Negative);
-  } else {
-    WriteNumber<1>(Out.Position, Total, Count, Value, Decimal, Zeros, Negative);
-  }
-  Out.Position += Total * (Out.Wide ? 2 : 1);
+  const UINTN Step = Out.Wide ? 2 : 1;
+  UINT8 *To = Out.Position;
+  auto Store = [&To, Step](UINT8 Character) {
+    *To = Character;
+    if (Step == 2) To[1] = 0;
+    To += Step;
+  };
+  UINTN Pad = Total - Count;
+  if (Negative && Zeros) Store('-');
+  for (; Pad != 0; --Pad) Store(Zeros ? '0' : ' ');
+  if (Negative && !Zeros) Store('-');
+  for (const CHAR8 *d = First; d != Digits + sizeof Digits; ++d) Store(static_cast<UINT8>(*d));
+  Out.Position = To;
   return true;
 }
 
