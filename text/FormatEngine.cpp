@@ -553,18 +553,19 @@ bool RunPlainNumber(Output &Out, const Char *Format, UINTN &Index, ArgumentList 
     EmitNumber(Out, D, Value, Decimal, Negative ? u'-' : 0);
     return true;
   }
-  const UINTN Step = Out.Wide ? 2 : 1;
+  const UINT8 Pad = Zeros ? '0' : ' ';
+  const UINTN Pads = Total - Count;
+  const UINTN Sign = Negative ? (Zeros ? 0 : Pads) : Total;  // where the '-' goes, Total for none
   UINT8 *To = Out.Position;
-  auto Store = [&To, Step](UINT8 Character) {
-    *To = Character;
-    if (Step == 2) To[1] = 0;
-    To += Step;
-  };
-  UINTN Pad = Total - Count;
-  if (Negative && Zeros) Store('-');
-  for (; Pad != 0; --Pad) Store(Zeros ? '0' : ' ');
-  if (Negative && !Zeros) Store('-');
-  for (const CHAR8 *d = First; d != Digits + sizeof Digits; ++d) Store(static_cast<UINT8>(*d));
+  if (Out.Wide) {
+    for (UINTN k = 0; k < Total - DigitCount; ++k) bytes::WriteLe<UINT16>(To + 2 * k, k == Sign ? '-' : Pad);
+    To += 2 * (Total - DigitCount);
+    for (const CHAR8 *d = First; d != Digits + sizeof Digits; ++d, To += 2) bytes::WriteLe<UINT16>(To, *d);
+  } else {
+    for (UINTN k = 0; k < Total - DigitCount; ++k) To[k] = k == Sign ? '-' : Pad;
+    To += Total - DigitCount;
+    for (const CHAR8 *d = First; d != Digits + sizeof Digits; ++d) *To++ = static_cast<UINT8>(*d);
+  }
   Out.Position = To;
   return true;
 }
