@@ -1,4 +1,5 @@
-"""Prints the compare table from a Google Benchmark JSON file, then the image's size and sections.
+"""Prints the compare table from a Google Benchmark JSON file, then the size and sections of each image
+given after it (the first, PciDeviceHook.efi, with its target).
 
 Benchmarks are named CASE/hot/SIDE or CASE/varied/SIDE; the first side after "ours" that is not fmt is the
 baseline, and the ratio is ours / baseline (below 1: ours is faster).
@@ -52,13 +53,14 @@ def table(path):
         print("  ".join(c.ljust(w) if i in (0, 2, 5) else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))))
 
 
-def image(path):
+def image(path, target):
     with open(path, "rb") as f:
         data = f.read()
     pe = struct.unpack_from("<I", data, 0x3C)[0]
     sections, optional = struct.unpack_from("<2xH12xH", data, pe + 4)
     at = pe + 24 + optional
-    print(f"\n{path}: {len(data)} bytes ({len(data) / 1024:.2f} KiB; target at most 40 KiB)")
+    goal = "; target at most 40 KiB" if target else ""
+    print(f"\n{path}: {len(data)} bytes ({len(data) / 1024:.2f} KiB{goal})")
     print(f"  {'section':8}  {'size':>8}  {'in file':>8}")
     for i in range(sections):
         name, vsize, _, raw = struct.unpack_from("<8sIII", data, at + 40 * i)
@@ -67,5 +69,5 @@ def image(path):
 
 
 table(sys.argv[1])
-if len(sys.argv) > 2:
-    image(sys.argv[2])
+for i, path in enumerate(sys.argv[2:]):
+    image(path, i == 0)
