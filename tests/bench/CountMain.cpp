@@ -2,6 +2,7 @@
 // CountCalls, so that scripts/count-instructions.sh can count that function's instructions alone.
 //   bench-count                 lists CASE/hot/SIDE and CASE/varied/SIDE
 //   bench-count NAME [CALLS]    runs NAME CALLS times (default 10000), after one warm-up round
+//   bench-count --all [CALLS]   runs every one of them so (the test command does, with one call)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,15 +34,16 @@ int main(int argc, char **argv) {
           std::printf("%s\n", Name.c_str());
           continue;
         }
-        if (Name != argv[1]) continue;
+        const bool All = std::string(argv[1]) == "--all";
+        if (!All && Name != argv[1]) continue;
         const size_t Calls = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10000;
         const size_t Inputs = Varied ? Case.Inputs : 1;
         WarmUp(Side, Inputs);
         CountCalls(Side, Inputs, Calls);
-        return 0;
+        if (!All) return 0;
       }
     }
-  if (argc < 2) return 0;
+  if (argc < 2 || std::string(argv[1]) == "--all") return 0;
   std::fprintf(stderr, "bench-count: no case %s\n", argv[1]);
   return 2;
 }
