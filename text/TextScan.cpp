@@ -12,10 +12,15 @@ namespace {
 constexpr UINT64 kAllOnes = 0xFFFFFFFFFFFFFFFFull;
 
 constexpr bool IsBlank(CHAR16 c) { return c == u' ' || c == u'\t'; }
-constexpr bool IsDecimalDigit(CHAR16 c) { return c >= u'0' && c <= u'9'; }
-constexpr bool IsHexDigit(CHAR16 c) {
-  return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+constexpr bool IsDecimalDigit(CHAR16 c) { return static_cast<UINT32>(c - u'0') < 10; }
+// The value of a hex digit, 16 for any other code unit: two compares for a digit or a letter.
+constexpr UINT32 HexValue(CHAR16 c) {
+  const UINT32 Decimal = static_cast<UINT32>(c - u'0');
+  if (Decimal < 10) return Decimal;
+  const UINT32 Letter = static_cast<UINT32>((c | 0x20u) - u'a');  // either case
+  return Letter < 6 ? Letter + 10 : 16;
 }
+constexpr bool IsHexDigit(CHAR16 c) { return HexValue(c) < 16; }
 constexpr bool IsX(CHAR16 c) { return c == u'x' || c == u'X'; }
 
 bool WithinLimit(const CHAR16 *Text) {
@@ -40,20 +45,31 @@ const CHAR16 *SkipBlanksAndZeros(const CHAR16 *p) {
 }
 
 // Digits in base 10 or 16 from p on, stopping at the first code unit that is not one; on overflow the
-// value is all ones and End is the digit that did not fit.
-NumberScan ReadDigits(const CHAR16 *p, UINT64 Radix) {
+// value is all ones and End is the digit that did not fit. A digit overflows when Value * Radix + Digit
+// would pass all ones: for 16 when any of Value's top four bits is set, for 10 past a tenth of all ones.
+NumberScan ReadDecimalDigits(const CHAR16 *p) {
+  constexpr UINT64 Tenth = kAllOnes / 10;
   UINT64 Value = 0;
   for (;; ++p) {
-    const bool IsDigit = Radix == 16 ? IsHexDigit(*p) : IsDecimalDigit(*p);
-    if (!IsDigit) return {Value, p, EFI_SUCCESS};
-    const UINT64 Digit = HexDigitValue(*p);
-    if (Value > (kAllOnes - Digit) / Radix) return {kAllOnes, p, EFI_UNSUPPORTED};
-    Value = Value * Radix + Digit;
+    const UINT32 Digit = static_cast<UINT32>(*p - u'0');
+    if (Digit > 9) return {Value, p, EFI_SUCCESS};
+    if (Value >= Tenth && (Value > Tenth || Digit > kAllOnes % 10)) return {kAllOnes, p, EFI_UNSUPPORTED};
+    Value = Value * 10 + Digit;
+  }
+}
+
+NumberScan ReadHexDigits(const CHAR16 *p) {
+  UINT64 Value = 0;
+  for (;; ++p) {
+    const UINT32 Digit = HexValue(*p);
+    if (Digit > 15) return {Value, p, EFI_SUCCESS};
+    if (Value >> 60 != 0) return {kAllOnes, p, EFI_UNSUPPORTED};
+    Value = Value << 4 | Digit;
   }
 }
 
 // The two number scanners on a text already known to be within the limit.
-NumberScan DecimalNumber(const CHAR16 *Text) { return ReadDigits(SkipBlanksAndZeros(Text), 10); }
+NumberScan DecimalNumber(const CHAR16 *Text) { return ReadDecimalDigits(SkipBlanksAndZeros(Text)); }
 
 NumberScan HexNumber(const CHAR16 *Text) {
   const CHAR16 *p = SkipBlanksAndZeros(Text);
@@ -62,23 +78,25 @@ NumberScan HexNumber(const CHAR16 *Text) {
     if (p == Text || p[-1] != u'0') return {0, Text, EFI_SUCCESS};
     ++p;
   }
-  return ReadDigits(p, 16);
+  return ReadHexDigits(p);
 }
 
-// The observer is tested before a report is built, so without one a scan costs one load and branch more.
-void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHAR16 *End, const UINT8 *Bytes = nullptr,
-             UINTN ByteCount = 0) {
-  if (ScanObserver == nullptr) return;
-  const SCAN_REPORT Report = {Kind, 0, Status, Text, End, 0, Bytes, ByteCount, nullptr};
+// The observer is tested inline before a report is built (out of line), so without one a scan costs one
+// load and branch more.
+[[gnu::noinline]] void SendReport(UINT8 Kind, UINT8 Radix, EFI_STATUS Status, const CHAR16 *Text, const CHAR16 *End,
+                                  UINT64 Value, const UINT8 *Bytes, UINTN ByteCount) {
+  const SCAN_REPORT Report = {Kind, Radix, Status, Text, End, Value, Bytes, ByteCount, nullptr};
   ScanObserver(&Report);
 }
 
+inline void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHAR16 *End, const UINT8 *Bytes = nullptr,
+                    UINTN ByteCount = 0) {
+  if (ScanObserver != nullptr) SendReport(Kind, 0, Status, Text, End, 0, Bytes, ByteCount);
+}
+
 // A number scan as it ends; a text the length limit refuses took nothing and gave 0.
-NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix) {
-  if (ScanObserver != nullptr) {
-    const SCAN_REPORT Report = {SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0, nullptr};
-    ScanObserver(&Report);
-  }
+inline NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix) {
+  if (ScanObserver != nullptr) SendReport(SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0);
   return Scan;
 }
 
@@ -99,8 +117,14 @@ UINT64 AnyNumber(const CHAR16 *Text) {
   const CHAR16 *p = Text;
   while (*p == u' ') ++p;
   while (*p == u'0') ++p;
-  if (IsX(*p)) return ObserveNumber(Text, HexNumber(Text), 16).Value;
-  return ObserveNumber(Text, DecimalNumber(Text), 10).Value;
+  if (IsX(*p)) {
+    // HexNumber(Text) would skip these very spaces and zeros again.
+    const bool Prefixed = p != Text && p[-1] == u'0';
+    return ObserveNumber(Text, Prefixed ? ReadHexDigits(p + 1) : NumberScan{0, Text, EFI_SUCCESS}, 16).Value;
+  }
+  // DecimalNumber(Text) skips blanks before zeros; it lands here too unless a tab follows the spaces.
+  const CHAR16 *Digits = IsBlank(*p) ? SkipBlanksAndZeros(Text) : p;
+  return ObserveNumber(Text, ReadDecimalDigits(Digits), 10).Value;
 }
 
 struct BytesScan {
@@ -117,7 +141,7 @@ BytesScan HexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN Bu
   for (UINTN i = 0; i < DigitCount; ++i)
     if (!IsHexDigit(Text[i])) return {EFI_UNSUPPORTED, Text + i};
   for (UINTN i = 0; i < DigitCount; i += 2)
-    Buffer[i / 2] = static_cast<UINT8>(HexDigitValue(Text[i]) << 4 | HexDigitValue(Text[i + 1]));
+    Buffer[i / 2] = static_cast<UINT8>(HexValue(Text[i]) << 4 | HexValue(Text[i + 1]));
   return {EFI_SUCCESS, Text + DigitCount};
 }
 
@@ -228,7 +252,8 @@ CHAR16 *NextParameter(CHAR16 **Cursor) {
     return Parameter;
   }
   CHAR16 *p = Parameter;
-  while (*p != 0 && *p != u',') ++p;
+  // Letters, digits and most signs are above ',' and pass on one compare.
+  while (*p > u',' || (*p != 0 && *p != u',')) ++p;
   Observe(SCAN_PARAMETER, EFI_SUCCESS, Parameter, p);
   if (*p == u',') *p++ = 0;
   *Cursor = p;
@@ -238,16 +263,21 @@ CHAR16 *NextParameter(CHAR16 **Cursor) {
 UINTN BoundedLength(const CHAR16 *String, UINTN Max) {
   if (String == nullptr) return 0;
   UINTN Length = 0;
+  // Four units per limit test; each is still read only when no NUL came before it.
+  for (; Max - Length >= 4; Length += 4) {
+    if (String[Length] == 0) return Length;
+    if (String[Length + 1] == 0) return Length + 1;
+    if (String[Length + 2] == 0) return Length + 2;
+    if (String[Length + 3] == 0) return Length + 3;
+  }
   while (Length < Max && String[Length] != 0) ++Length;
   return Length;
 }
 
 // Callers test for a hex digit first; anything else gives 0 so the result always stays within 0 to 15.
 UINTN HexDigitValue(CHAR16 Digit) {
-  if (IsDecimalDigit(Digit)) return Digit - u'0';
-  if (Digit >= u'a' && Digit <= u'f') return Digit - u'a' + 10;
-  if (Digit >= u'A' && Digit <= u'F') return Digit - u'A' + 10;
-  return 0;
+  const UINT32 Value = HexValue(Digit);
+  return Value < 16 ? Value : 0;
 }
 
 EFI_STATUS ScanDecimalNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
