@@ -374,8 +374,20 @@ void Render(Output &Out, const Directive &D, CHAR16 Letter, ArgumentList &Argume
 constexpr CHAR8 kLineBreak[] = "\r\n";
 
 // Consumes the partner of a line break (LF CR or CR LF count as one); true when it prints as CR LF.
-template <typename Char>
-bool ConsumeLineBreak(const Char *Format, UINTN Length, UINTN &Index, CHAR16 Character) {
+// A format's code units, 8-bit or wide, for the general directive reader: one copy of it serves both
+// kinds of format (the image is kept small), the common directives go through RunPlainNumber instead.
+struct FormatUnits {
+  const UINT8 *Bytes;
+  bool Wide;
+  CHAR16 operator[](UINTN i) const { return Wide ? bytes::ReadLe<UINT16>(Bytes + 2 * i) : Bytes[i]; }
+};
+
+FormatUnits Units(const UINT8 *Format) { return {Format, false}; }
+FormatUnits Units(const CHAR16 *Format) { return {reinterpret_cast<const UINT8 *>(Format), true}; }
+
+// FormatText: a pointer to the format's units, or FormatUnits.
+template <typename FormatText>
+bool ConsumeLineBreak(const FormatText &Format, UINTN Length, UINTN &Index, CHAR16 Character) {
   const bool Pair = Index < Length && Format[Index] == (Character == u'\n' ? u'\r' : u'\n');
   if (Pair) ++Index;
   return Pair || Character == u'\n';
@@ -383,8 +395,7 @@ bool ConsumeLineBreak(const Char *Format, UINTN Length, UINTN &Index, CHAR16 Cha
 
 // Reads flags, width and precision after a "%" from Format[Index]; returns the index past the directive
 // letter, or Length when the format ends inside the directive.
-template <typename Char>
-UINTN RunDirective(Output &Out, const Char *Format, UINTN Length, UINTN Index, ArgumentList &Arguments) {
+UINTN RunDirective(Output &Out, FormatUnits Format, UINTN Length, UINTN Index, ArgumentList &Arguments) {
   Directive D = {0, 0, 1};
   while (Index < Length) {
     const CHAR16 Letter = Format[Index++];
@@ -580,7 +591,7 @@ void Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments)
       Index = EmitOrdinary(Out, Format, Index);
     } else if (Character == u'%') {
       ++Index;
-      if (!RunPlainNumber(Out, Format, Index, Arguments)) Index = RunDirective(Out, Format, Length, Index, Arguments);
+      if (!RunPlainNumber(Out, Format, Index, Arguments)) Index = RunDirective(Out, Units(Format), Length, Index, Arguments);
     } else {
       ++Index;
       Put(Out, u'\r');

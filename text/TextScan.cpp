@@ -137,7 +137,21 @@ BytesScan HexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN Bu
   if (Text == nullptr || Buffer == nullptr || DigitCount > SCAN_TEXT_LIMIT || DigitCount % 2 != 0)
     return {EFI_INVALID_PARAMETER, Text};
   if (BufferSize < DigitCount / 2) return {EFI_BUFFER_TOO_SMALL, Text};
-  // Checked before anything is written; the NUL of a short text is not a digit, so this stops there.
+  // Nothing is written before every digit is known to be one; the NUL of a short text is not a digit, so
+  // the reading stops there. Up to sixteen digits (every GUID group) are read in one pass into a word;
+  // longer runs are checked first and then read into Buffer.
+  if (DigitCount <= 16) {
+    UINT64 Word = 0;
+    for (const CHAR16 *p = Text; p != Text + DigitCount; p += 2) {
+      const UINT32 High = HexValue(p[0]);
+      if (High > 15) return {EFI_UNSUPPORTED, p};
+      const UINT32 Low = HexValue(p[1]);
+      if (Low > 15) return {EFI_UNSUPPORTED, p + 1};
+      Word = Word << 8 | High << 4 | Low;
+    }
+    for (UINTN i = DigitCount / 2; i-- > 0; Word >>= 8) Buffer[i] = static_cast<UINT8>(Word);
+    return {EFI_SUCCESS, Text + DigitCount};
+  }
   for (UINTN i = 0; i < DigitCount; ++i)
     if (!IsHexDigit(Text[i])) return {EFI_UNSUPPORTED, Text + i};
   for (UINTN i = 0; i < DigitCount; i += 2)
