@@ -184,7 +184,11 @@ constexpr UINTN kNoDoubleColon = kIpv6Bytes + 1;
 // A group of up to four code units at p, stored high byte first; p moves past it.
 bool ReadIpv6Group(Ipv6Scan &Scan, const CHAR16 *&p) {
   if (!FirstNumberWithinLimit(Scan.LimitPassed, p)) return false;
-  const NumberScan Group = HexNumber(p);
+  // HexNumber(p) on a text that starts with a hex digit: no blanks to skip, and "0x" only after zeros.
+  const CHAR16 *Digits = p;
+  while (*Digits == u'0') ++Digits;
+  if (Digits != p && IsX(*Digits)) ++Digits;
+  const NumberScan Group = ReadHexDigits(Digits);
   if (EFI_ERROR(Group.Status) || Group.End - p > static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
   // A step starts only with fewer than 16 bytes read (an eighth group ends the address), so two fit.
   bytes::WriteBe<UINT16>(&Scan.Work[Scan.Count], static_cast<UINT16>(Group.Value));
@@ -237,10 +241,13 @@ EFI_STATUS Ipv4Address(const CHAR16 *Text, UINT8 *Address, const CHAR16 *&End) {
   for (UINTN i = 0; i < sizeof Work; ++i) {
     if (i != 0 && *p++ != u'.') return EFI_UNSUPPORTED;
     if (!IsDecimalDigit(*p)) return EFI_UNSUPPORTED;
-    const NumberScan Octet = DecimalNumber(p);
-    if (EFI_ERROR(Octet.Status) || Octet.Value > 255) return EFI_UNSUPPORTED;
-    Work[i] = static_cast<UINT8>(Octet.Value);
-    p = Octet.End;
+    // DecimalNumber(p) and a test for at most 255, in one walk: a number past 255 only grows, so the
+    // octet fails as soon as it passes it (and never reaches an overflow).
+    while (*p == u'0') ++p;
+    UINT32 Octet = 0;
+    for (UINT32 Digit; (Digit = static_cast<UINT32>(*p - u'0')) < 10; ++p)
+      if ((Octet = Octet * 10 + Digit) > 255) return EFI_UNSUPPORTED;
+    Work[i] = static_cast<UINT8>(Octet);
   }
   // Prefix lengths, each validated and dropped; a '/' without a digit after it ends the address.
   while (*p == u'/' && IsDecimalDigit(p[1])) {
