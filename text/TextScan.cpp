@@ -184,16 +184,22 @@ constexpr UINTN kNoDoubleColon = kIpv6Bytes + 1;
 // A group of up to four code units at p, stored high byte first; p moves past it.
 bool ReadIpv6Group(Ipv6Scan &Scan, const CHAR16 *&p) {
   if (!FirstNumberWithinLimit(Scan.LimitPassed, p)) return false;
-  // HexNumber(p) on a text that starts with a hex digit: no blanks to skip, and "0x" only after zeros.
+  // HexNumber(p) on a text that starts with a hex digit: no blanks to skip, and "0x" only after zeros. A
+  // group takes at most four units, so it is refused at a fifth and its value never needs an overflow test.
   const CHAR16 *Digits = p;
   while (*Digits == u'0') ++Digits;
   if (Digits != p && IsX(*Digits)) ++Digits;
-  const NumberScan Group = ReadHexDigits(Digits);
-  if (EFI_ERROR(Group.Status) || Group.End - p > static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
+  UINT32 Value = 0;
+  const CHAR16 *End = Digits;
+  for (UINT32 Digit; (Digit = HexValue(*End)) < 16; ++End) {
+    if (End - p >= static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
+    Value = Value << 4 | Digit;
+  }
+  if (End - p > static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
   // A step starts only with fewer than 16 bytes read (an eighth group ends the address), so two fit.
-  bytes::WriteBe<UINT16>(&Scan.Work[Scan.Count], static_cast<UINT16>(Group.Value));
+  bytes::WriteBe<UINT16>(&Scan.Work[Scan.Count], static_cast<UINT16>(Value));
   Scan.Count += 2;
-  p = Group.End;
+  p = End;
   return true;
 }
 
