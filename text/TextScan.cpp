@@ -7,6 +7,16 @@
 #include "ByteAccess.h"
 #include "DevicePath.h"
 
+// A build for speed (the host library) inlines and unrolls the GUID scanner's group reading; a build for
+// size (the image) keeps one copy of it. Both read the same way.
+#if defined(__OPTIMIZE_SIZE__)
+#define SPEED_INLINE inline
+#define SPEED_UNROLL
+#else
+#define SPEED_INLINE [[gnu::always_inline]] inline
+#define SPEED_UNROLL _Pragma("GCC unroll 8")
+#endif
+
 namespace {
 
 constexpr UINT64 kAllOnes = 0xFFFFFFFFFFFFFFFFull;
@@ -133,7 +143,7 @@ struct BytesScan {
 };
 
 // ScanHexBytes without its report, for the GUID scanner beneath it.
-BytesScan HexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize) {
+SPEED_INLINE BytesScan HexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize) {
   if (Text == nullptr || Buffer == nullptr || DigitCount > SCAN_TEXT_LIMIT || DigitCount % 2 != 0)
     return {EFI_INVALID_PARAMETER, Text};
   if (BufferSize < DigitCount / 2) return {EFI_BUFFER_TOO_SMALL, Text};
@@ -343,6 +353,8 @@ EFI_STATUS ScanGuid(const CHAR16 *Text, VOID *Guid) {
   if (Text == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
   UINT8 Bytes[sizeof(EFI_GUID)];
   UINT8 *Next = Bytes;
+  // Unrolled where speed counts, so that each group's reading is specialised to its digit count.
+  SPEED_UNROLL
   for (UINTN i = 0; i < kGuidGroupCount; ++i) {
     // Groups are read in order, so every code unit before a '-' is known not to be the NUL.
     const GuidGroup &Group = kGuidGroups[i];
