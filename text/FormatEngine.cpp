@@ -385,6 +385,17 @@ struct FormatUnits {
 FormatUnits Units(const UINT8 *Format) { return {Format, false}; }
 FormatUnits Units(const CHAR16 *Format) { return {reinterpret_cast<const UINT8 *>(Format), true}; }
 
+// The format as the common directives read it: directly where the build is for speed (one reader per kind
+// of format), through FormatUnits where it is for size (the image: one reader for both).
+template <typename Char>
+auto PlainFormat(const Char *Format) {
+#if defined(__OPTIMIZE_SIZE__)
+  return Units(Format);
+#else
+  return Format;
+#endif
+}
+
 // FormatText: a pointer to the format's units, or FormatUnits.
 template <typename FormatText>
 bool ConsumeLineBreak(const FormatText &Format, UINTN Length, UINTN &Index, CHAR16 Character) {
@@ -498,24 +509,24 @@ UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
 // step when it fits in the buffer or while measuring, else through EmitNumber, which cuts it. Anything
 // else returns false with nothing read, for RunDirective. The text is the one RunDirective gives: zeros
 // between the sign and the digits or blanks before the sign ("-0042", "  -42"); "X" pads with zeros.
-template <typename Char>
-bool RunPlainNumber(Output &Out, const Char *Format, UINTN &Index, ArgumentList &Arguments) {
-  const Char *p = Format + Index;
-  UINT32 c = *p;
+template <typename FormatText>
+bool RunPlainNumber(Output &Out, const FormatText &Format, UINTN &Index, ArgumentList &Arguments) {
+  UINTN q = Index;
+  UINT32 c = Format[q];
   const bool ZeroFlag = c == u'0';
-  if (ZeroFlag) c = *++p;
+  if (ZeroFlag) c = Format[++q];
   UINTN Width = 0;
   const bool WidthGiven = ZeroFlag || c - u'1' < 9u;
   if (c - u'1' < 9u) {
     Width = c - u'0';
-    c = *++p;
+    c = Format[++q];
     if (c - u'0' < 10u) {
       Width = Width * 10 + (c - u'0');
-      c = *++p;
+      c = Format[++q];
     }
   }
   const bool Long = c == u'l' || c == u'L';
-  if (Long) c = *++p;
+  if (Long) c = Format[++q];
   bool Decimal;
   switch (c) {
     case u'x':
@@ -529,7 +540,7 @@ bool RunPlainNumber(Output &Out, const Char *Format, UINTN &Index, ArgumentList 
     default:
       return false;
   }
-  Index = static_cast<UINTN>(p + 1 - Format);
+  Index = q + 1;
 
   UINT64 Value;
   if (Long) {
@@ -591,7 +602,8 @@ void Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments)
       Index = EmitOrdinary(Out, Format, Index);
     } else if (Character == u'%') {
       ++Index;
-      if (!RunPlainNumber(Out, Format, Index, Arguments)) Index = RunDirective(Out, Units(Format), Length, Index, Arguments);
+      if (!RunPlainNumber(Out, PlainFormat(Format), Index, Arguments))
+        Index = RunDirective(Out, Units(Format), Length, Index, Arguments);
     } else {
       ++Index;
       Put(Out, u'\r');
