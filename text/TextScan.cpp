@@ -33,8 +33,22 @@ constexpr UINT32 HexValue(CHAR16 c) {
 constexpr bool IsHexDigit(CHAR16 c) { return HexValue(c) < 16; }
 constexpr bool IsX(CHAR16 c) { return c == u'x' || c == u'X'; }
 
+// BoundedLength on a text known not to be NULL. Four units per limit test; each is still read only when no
+// NUL came before it.
+SPEED_INLINE UINTN LengthUpTo(const CHAR16 *String, UINTN Max) {
+  UINTN Length = 0;
+  for (; Max - Length >= 4; Length += 4) {
+    if (String[Length] == 0) return Length;
+    if (String[Length + 1] == 0) return Length + 1;
+    if (String[Length + 2] == 0) return Length + 2;
+    if (String[Length + 3] == 0) return Length + 3;
+  }
+  while (Length < Max && String[Length] != 0) ++Length;
+  return Length;
+}
+
 bool WithinLimit(const CHAR16 *Text) {
-  return Text != nullptr && BoundedLength(Text, SCAN_TEXT_LIMIT + 1) <= SCAN_TEXT_LIMIT;
+  return Text != nullptr && LengthUpTo(Text, SCAN_TEXT_LIMIT + 1) <= SCAN_TEXT_LIMIT;
 }
 
 // The text from a later position of a string is never longer than from an earlier one, so a scanner that
@@ -57,7 +71,7 @@ const CHAR16 *SkipBlanksAndZeros(const CHAR16 *p) {
 // Digits in base 10 or 16 from p on, stopping at the first code unit that is not one; on overflow the
 // value is all ones and End is the digit that did not fit. A digit overflows when Value * Radix + Digit
 // would pass all ones: for 16 when any of Value's top four bits is set, for 10 past a tenth of all ones.
-NumberScan ReadDecimalDigits(const CHAR16 *p) {
+SPEED_INLINE NumberScan ReadDecimalDigits(const CHAR16 *p) {
   constexpr UINT64 Tenth = kAllOnes / 10;
   UINT64 Value = 0;
   for (;; ++p) {
@@ -68,7 +82,7 @@ NumberScan ReadDecimalDigits(const CHAR16 *p) {
   }
 }
 
-NumberScan ReadHexDigits(const CHAR16 *p) {
+SPEED_INLINE NumberScan ReadHexDigits(const CHAR16 *p) {
   UINT64 Value = 0;
   for (;; ++p) {
     const UINT32 Digit = HexValue(*p);
@@ -297,19 +311,7 @@ CHAR16 *NextParameter(CHAR16 **Cursor) {
   return Parameter;
 }
 
-UINTN BoundedLength(const CHAR16 *String, UINTN Max) {
-  if (String == nullptr) return 0;
-  UINTN Length = 0;
-  // Four units per limit test; each is still read only when no NUL came before it.
-  for (; Max - Length >= 4; Length += 4) {
-    if (String[Length] == 0) return Length;
-    if (String[Length + 1] == 0) return Length + 1;
-    if (String[Length + 2] == 0) return Length + 2;
-    if (String[Length + 3] == 0) return Length + 3;
-  }
-  while (Length < Max && String[Length] != 0) ++Length;
-  return Length;
-}
+UINTN BoundedLength(const CHAR16 *String, UINTN Max) { return String == nullptr ? 0 : LengthUpTo(String, Max); }
 
 // Callers test for a hex digit first; anything else gives 0 so the result always stays within 0 to 15.
 UINTN HexDigitValue(CHAR16 Digit) {
