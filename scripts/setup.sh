@@ -2,7 +2,8 @@
 # Installs what the build and the tests need on a fresh Debian machine (as root, or through sudo).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libclang-rt-14-dev clang-format clang-tidy)
+packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libfmt-dev libclang-rt-14-dev clang-format clang-tidy
+          python3 valgrind)
 # The install test: the pkg-config consumer, the man page check, the Debian package.
 packages+=(pkgconf make man-db dpkg-dev)
 missing=()
