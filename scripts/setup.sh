@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libfmt-dev libclang-rt-14-dev clang-format clang-tidy
           python3 valgrind)
+# The install test: the pkg-config consumer, the man page check, the Debian package.
+packages+=(pkgconf make man-db dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
