@@ -45,6 +45,9 @@ const ToTextCase ToTextCases[] = {
 
 class ToTextTest : public FirmwareTest, public ::testing::WithParamInterface<std::tuple<TextLibrary, ToTextCase>> {};
 
+class ToTextLongNodeTest : public FirmwareTest, public ::testing::WithParamInterface<TextLibrary> {};
+INSTANTIATE_TEST_SUITE_P(Libraries, ToTextLongNodeTest, PCIHOOK_LIBRARIES, LibraryName);
+
 TEST_P(ToTextTest, WritesThePathWhateverTheFlags) {
   const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
   const ToTextCase &Case = std::get<1>(GetParam());
@@ -66,6 +69,27 @@ TEST_P(ToTextTest, WritesThePathWhateverTheFlags) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToTextTest, ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ToTextCases)),
                          LibraryAndIndex<ToTextCase>);
+
+// A node near the largest Length, written a byte at a time by its writer, costs a few growths of the text
+// rather than one for every other byte (a fuzzed 61 KB vendor node took 24 seconds).
+TEST_P(ToTextLongNodeTest, GrowsTheTextAFewTimesNotOnceABytePair) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(GetParam());
+  constexpr size_t Length = 0xFFF0;
+  std::vector<uint8_t> Path(Length, 0x5A);
+  Path[0] = 0x01;  // VenHw: the GUID, then the data in hex
+  Path[1] = 0x04;
+  Path[2] = Length & 0xFF;
+  Path[3] = Length >> 8;
+  Path.insert(Path.end(), {0x7F, 0xFF, 0x04, 0x00});
+  CHAR16 *Text = nullptr;
+  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
+                                                     Path.size(), FALSE, FALSE, &Tables, &Text);
+  ASSERT_EQ(Result.Status, EFI_SUCCESS);
+  EXPECT_EQ(std::char_traits<char16_t>::length(Text),
+            sizeof("VenHw(5A5A5A5A-5A5A-5A5A-5A5A-5A5A5A5A5A5A,)") - 1 + 2 * (Length - 20));
+  EXPECT_LE(host::Pool().Allocations, 4u);
+  Tables.BootServices->FreePool(Text);
+}
 
 struct ToTextError {
   std::string Path;  // hex
