@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../devicepath/TextLibraries.h"
+#include "AllocationSweep.h"
 #include "HexText.h"
 
 namespace {
@@ -65,6 +66,14 @@ TEST_P(ToTextTest, WritesThePathWhateverTheFlags) {
       Tables.BootServices->FreePool(Text);
     }
   }
+}
+
+TEST_P(ToTextTest, FailsCleanlyWhateverAllocationFails) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
+  const std::vector<uint8_t> Path = FromHex(std::get<1>(GetParam()).Path);
+  for (const BOOLEAN DisplayOnly : {FALSE, TRUE})
+    for (const BOOLEAN AllowShortcuts : {FALSE, TRUE})
+      EXPECT_GE(SweepAllocations([&] { return ConvertsToText(Tables, Path, DisplayOnly, AllowShortcuts); }), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToTextTest, ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ToTextCases)),
@@ -156,6 +165,12 @@ TEST_P(ToTextErrorTest, ReportsWhatAndTheByteOffsetAndReturnsNothing) {
   EXPECT_STREQ(Result.Message, Case.Message.c_str());
   EXPECT_EQ(Result.Position, Case.Offset);
   EXPECT_EQ(Text, nullptr);
+}
+
+TEST_P(ToTextErrorTest, FailsCleanlyWhateverAllocationFails) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
+  const std::vector<uint8_t> Path = FromHex(std::get<1>(GetParam()).Path);
+  SweepAllocations([&] { return ConvertsToText(Tables, Path, FALSE, TRUE); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToTextErrorTest,
