@@ -121,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   }
   CHECK(host::Pool().LiveBlocks == 0);
   CHECK(host::Pool().DoubleFrees == 0 && host::Pool().ForeignFrees == 0);
+  host::Reset();  // releases the firmware's own bookkeeping within the input (see fuzz::Finish)
   return 0;
 }

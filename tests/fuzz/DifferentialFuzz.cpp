@@ -119,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       break;
     }
   }
-  CHECK(host::Pool().LiveBlocks == 0);
+  fuzz::Finish();
   return 0;
 }

@@ -26,6 +26,15 @@ inline void FreshBoot() {
   DriverBootServices = host::BootServices();
 }
 
+// Ends one input: no pool block left and no bad free. Then a fresh boot, so that the host firmware's own
+// bookkeeping is released within the input too: libFuzzer runs a slow leak check after every input that
+// allocates more than it frees.
+inline void Finish() {
+  CHECK(host::Pool().LiveBlocks == 0);
+  CHECK(host::Pool().DoubleFrees == 0 && host::Pool().ForeignFrees == 0);
+  host::Reset();
+}
+
 inline DEVICE_PATH_TABLES HostTables() {
   return {KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
 }

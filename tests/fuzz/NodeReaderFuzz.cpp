@@ -25,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       fuzz::CheckRoundTrip(Tables, Path, (Data[1] & 2) != 0);
     }
   }
-  CHECK(host::Pool().LiveBlocks == 0);
-  CHECK(host::Pool().DoubleFrees == 0 && host::Pool().ForeignFrees == 0);
+  fuzz::Finish();
   return 0;
 }

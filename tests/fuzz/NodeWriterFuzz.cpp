@@ -1,8 +1,8 @@
 // Each writer of NodeWriterTable on nodes of its kind with arbitrary data and every Length its caller may
-// pass (one that passes the kind's length rule). Input: the writer's row, an options byte (bit 0
-// DisplayOnly, bit 1 AllowShortcuts, bit 2 text already in the accumulator, bits 3 to 5: Lengths up to 64
-// bytes past the rule's when all clear, up to 65535 when all set, else up to 512 past), two bytes choosing the Length,
-// then the node's data (zero-padded or cut to the Length). The writer appends a NUL-terminated text to what was there,
+// pass (one that passes the kind's length rule). Input: the writer's row; an options byte (bit 0
+// DisplayOnly, bit 1 AllowShortcuts, bit 2 text already in the accumulator; bits 3 to 7 all set: any
+// Length up to 65535, else up to 16 bytes past the data given); two bytes choosing the Length; the node's
+// data, zero-padded or cut to the Length. The writer appends a NUL-terminated text to what was there,
 // keeps the accumulator's bookkeeping right, leaves the node alone and leaves no other block.
 #include "FuzzSupport.h"
 #include "TextAccumulator.h"
@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const size_t Choice = Data[2] | Data[3] << 8;
   size_t Length = Rule->Length;
   if (Rule->LengthRule != NODE_LENGTH_FIXED) {
-    const uint8_t Range = Data[1] & 0x38;
-    Length += Choice % (Range == 0x38 ? 0x10000 - Length : Range != 0 ? 513 : 65);
+    // Up to the data given and a little zero padding; with bits 3 to 7 all set, any Length up to 65535.
+    size_t Span = (Data[1] & 0xF8) == 0xF8 ? 0x10000 : Size - 4 + 16;
+    if (Span > 0x10000 - Length) Span = 0x10000 - Length;
+    Length += Choice % Span;
   }
 
   std::vector<uint8_t> Node(Length, 0);
@@ -53,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Prefixed) CHECK(std::char_traits<char16_t>::compare(Accumulator.Text, u"Before/", 7) == 0);
   CHECK(host::Pool().LiveBlocks == 1);
   Tables.BootServices->FreePool(Accumulator.Text);
-  CHECK(host::Pool().LiveBlocks == 0);
-  CHECK(host::Pool().DoubleFrees == 0 && host::Pool().ForeignFrees == 0);
+  fuzz::Finish();
   return 0;
 }

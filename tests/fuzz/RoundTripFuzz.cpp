@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   std::vector<uint8_t> Path(Data + 1, Data + Size);
   if ((Data[0] & 2) == 0) Path = fuzz::FixUp(Path);
   fuzz::CheckRoundTrip(fuzz::HostTables(), Path, (Data[0] & 1) != 0);
-  CHECK(host::Pool().LiveBlocks == 0);
-  CHECK(host::Pool().DoubleFrees == 0 && host::Pool().ForeignFrees == 0);
+  fuzz::Finish();
   return 0;
 }
