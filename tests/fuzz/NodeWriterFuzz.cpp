@@ -1,9 +1,9 @@
 // Each writer of NodeWriterTable on nodes of its kind with arbitrary data and every Length its caller may
 // pass (one that passes the kind's length rule). Input: the writer's row; an options byte (bit 0
-// DisplayOnly, bit 1 AllowShortcuts, bit 2 text already in the accumulator; bits 3 to 7 all set: any
-// Length up to 65535, else up to 16 bytes past the data given); two bytes choosing the Length; the node's
-// data, zero-padded or cut to the Length. The writer appends a NUL-terminated text to what was there,
-// keeps the accumulator's bookkeeping right, leaves the node alone and leaves no other block.
+// DisplayOnly, bit 1 AllowShortcuts, bit 2 text already in the accumulator); two bytes choosing the Length
+// (up to 16 bytes past the data given); the node's data, zero-padded or cut to the Length. The writer
+// appends a NUL-terminated text to what was there, keeps the accumulator's bookkeeping right, leaves the
+// node alone and leaves no other block.
 #include "FuzzSupport.h"
 #include "TextAccumulator.h"
 
@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const size_t Choice = Data[2] | Data[3] << 8;
   size_t Length = Rule->Length;
   if (Rule->LengthRule != NODE_LENGTH_FIXED) {
-    // Up to the data given and a little zero padding; with bits 3 to 7 all set, any Length up to 65535.
-    size_t Span = (Data[1] & 0xF8) == 0xF8 ? 0x10000 : Size - 4 + 16;
+    // Up to the data given and a little zero padding, so the Length grows with the input (the largest
+    // Lengths, slow to write, are a test of their own: NodeTextTests' LargestNodeTest).
+    size_t Span = Size - 4 + 16;
     if (Span > 0x10000 - Length) Span = 0x10000 - Length;
     Length += Choice % Span;
   }
