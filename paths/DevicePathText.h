@@ -1,8 +1,10 @@
-/* Whole device paths to and from text, over a reader and a writer table: the host build's own or those a
-   loaded PciDeviceHook.efi exports. */
+/* Whole device paths to and from text, over a reader and a writer table: the host build's own, those a
+   loaded PciDeviceHook.efi exports, or DevicePathServices.efi's own. Also the single-node conversions and
+   the path utilities that the standard device-path protocols are built on. */
 #ifndef PCIHOOK_PATHS_DEVICE_PATH_TEXT_H
 #define PCIHOOK_PATHS_DEVICE_PATH_TEXT_H
 
+#include "DevicePathProtocols.h"
 #include "DevicePathTables.h"
 #include "FirmwareTables.h"
 
@@ -34,6 +36,42 @@ DEVICE_PATH_RESULT DevicePathFromText(const CHAR16 *Text, const DEVICE_PATH_TABL
    left. */
 DEVICE_PATH_RESULT DevicePathToText(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN PathSize, BOOLEAN DisplayOnly,
                                     BOOLEAN AllowShortcuts, const DEVICE_PATH_TABLES *Tables, CHAR16 **Text);
+
+/* The text of one node (Length bytes at Node): its writer's when the Length suits it, else the generic
+   form; an end-of-instance node gives ",". On failure *Text is NULL and no block is left. */
+DEVICE_PATH_RESULT DeviceNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
+                                    const DEVICE_PATH_TABLES *Tables, CHAR16 **Text);
+
+/* The text of exactly one node (a keyword form or a file path; no '/' or ',' outside parentheses) to a pool
+   block holding that node, with no end node after it. The node may itself be an end node (the generic
+   "Path(127,255)" that DeviceNodeToText writes for one). On failure *Node is NULL and no block is left. */
+DEVICE_PATH_RESULT DeviceNodeFromText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,
+                                      EFI_DEVICE_PATH_PROTOCOL **Node);
+
+/* Walks an unsized path node by node through each Length to its end-of-entire-path node, reading no byte at
+   or past Limit bytes from Path. *Size: the bytes up to and including the end node; *EndOffset (may be
+   NULL): where the end node starts. Fails on a Length below 4 (the walk would never advance) and when no
+   end node lies within Limit; both outputs are 0 then. */
+DEVICE_PATH_RESULT MeasureDevicePath(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN Limit, UINTN *Size, UINTN *EndOffset);
+
+/* The path utilities over unsized paths, each measured with MeasureDevicePath and DEVICE_PATH_SIZE_LIMIT;
+   Tables gives only the pool. Results are new pool blocks; NULL arguments are taken as the standard
+   utilities take them, and a malformed path, a result beyond the size limit or a failed allocation gives
+   NULL (0 or FALSE) and leaves no block. */
+UINTN PathSize(const EFI_DEVICE_PATH_PROTOCOL *Path);
+EFI_DEVICE_PATH_PROTOCOL *DuplicatePath(const EFI_DEVICE_PATH_PROTOCOL *Path, const DEVICE_PATH_TABLES *Tables);
+EFI_DEVICE_PATH_PROTOCOL *AppendPath(const EFI_DEVICE_PATH_PROTOCOL *First, const EFI_DEVICE_PATH_PROTOCOL *Second,
+                                     const DEVICE_PATH_TABLES *Tables);
+EFI_DEVICE_PATH_PROTOCOL *AppendNode(const EFI_DEVICE_PATH_PROTOCOL *Path, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                                     const DEVICE_PATH_TABLES *Tables);
+EFI_DEVICE_PATH_PROTOCOL *AppendInstance(const EFI_DEVICE_PATH_PROTOCOL *Path, const EFI_DEVICE_PATH_PROTOCOL *Instance,
+                                         const DEVICE_PATH_TABLES *Tables);
+/* The first instance of *Path as a path of its own; *Path moves past it, to NULL after the last instance or
+   on any failure, so a caller's loop always ends. */
+EFI_DEVICE_PATH_PROTOCOL *NextInstance(EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *InstanceSize,
+                                       const DEVICE_PATH_TABLES *Tables);
+BOOLEAN IsMultiInstance(const EFI_DEVICE_PATH_PROTOCOL *Path);
+EFI_DEVICE_PATH_PROTOCOL *CreateNode(UINT8 Type, UINT8 SubType, UINT16 Length, const DEVICE_PATH_TABLES *Tables);
 
 /* The row whose Keyword equals the KeywordLength code units at Keyword (a whole word, letter case exact),
    or NULL. */

@@ -64,8 +64,9 @@ DEVICE_PATH_RESULT AppendFilePath(PathBuffer &Path, const CHAR16 *Text, const No
 }
 
 // Reads a "Keyword(parameters)" node. Text is the caller's writable copy: the reader splits the
-// parameters in place, and the closing parenthesis becomes their NUL.
-DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, CHAR16 *Text, const NodeSpan &Span) {
+// parameters in place, and the closing parenthesis becomes their NUL. An end-of-path node is refused inside
+// a path (InPath) and allowed as a node on its own.
+DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, CHAR16 *Text, const NodeSpan &Span, bool InPath) {
   const KEYWORD_READER_ROW *Row = FindKeywordReader(Path.Tables.Readers, Text + Span.Start, Span.Open - Span.Start);
   if (Row == nullptr) return Failure(EFI_NOT_FOUND, "unknown keyword", Span.Start);
   Text[Span.Close] = u'\0';
@@ -73,7 +74,7 @@ DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, CHAR16 *Text, const NodeS
   if (Node == nullptr) return Failure(EFI_OUT_OF_RESOURCES, "the node could not be created", Span.Start);
   const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
   DEVICE_PATH_RESULT Result = Success();
-  if (Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
+  if (InPath && Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
     // It would end the path early and hide every node after it.
     Result = Failure(EFI_INVALID_PARAMETER, "end-of-path node inside the path", Span.Start);
   } else if (Length < HeaderSize) {
@@ -104,7 +105,7 @@ DEVICE_PATH_RESULT ReadPath(PathBuffer &Path, CHAR16 *Text) {
     if (Span.End == Span.Start) {
       if (!EmptyNodeAllowed(NodeIndex, Delimiter)) return Failure(EFI_INVALID_PARAMETER, "empty node", Span.Start);
     } else {
-      Result = Span.Open == NoPosition ? AppendFilePath(Path, Text, Span) : AppendKeywordNode(Path, Text, Span);
+      Result = Span.Open == NoPosition ? AppendFilePath(Path, Text, Span) : AppendKeywordNode(Path, Text, Span, true);
       if (EFI_ERROR(Result.Status)) return Result;
     }
     ++NodeIndex;
@@ -116,6 +117,37 @@ DEVICE_PATH_RESULT ReadPath(PathBuffer &Path, CHAR16 *Text) {
     if (LastInstance) return Success();
     NodeIndex = 0;
   }
+}
+
+// The text of exactly one node, with no end node after it.
+DEVICE_PATH_RESULT ReadOneNode(PathBuffer &Node, CHAR16 *Text) {
+  NodeSpan Span;
+  const DEVICE_PATH_RESULT Result = ScanNodeText(Text, 0, &Span);
+  if (EFI_ERROR(Result.Status)) return Result;
+  if (Span.End == Span.Start) return Failure(EFI_INVALID_PARAMETER, "empty node", 0);
+  if (Text[Span.End] != u'\0') return Failure(EFI_INVALID_PARAMETER, "more than one node", Span.End);
+  return Span.Open == NoPosition ? AppendFilePath(Node, Text, Span) : AppendKeywordNode(Node, Text, Span, false);
+}
+
+// Runs Read over a writable copy of Text: readers split their parameter text in place, and the caller's
+// text stays as it was. On failure no block is left, the copy's nor Buffer's.
+DEVICE_PATH_RESULT ReadCopy(PathBuffer &Buffer, const CHAR16 *Text,
+                            DEVICE_PATH_RESULT (*Read)(PathBuffer &, CHAR16 *)) {
+  UINTN Units = 0;
+  while (Text[Units] != u'\0') ++Units;
+  UINTN CopySize = 0;
+  if (__builtin_add_overflow(Units, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
+    return Failure(EFI_BAD_BUFFER_SIZE, "text too long", 0);
+  auto *Copy = static_cast<CHAR16 *>(Allocate(Buffer.Tables, CopySize));
+  if (Copy == nullptr) return OutOfMemory;
+  __builtin_memcpy(Copy, Text, CopySize);
+  const DEVICE_PATH_RESULT Result = Read(Buffer, Copy);
+  Release(Buffer.Tables, Copy);
+  if (EFI_ERROR(Result.Status)) {
+    Release(Buffer.Tables, Buffer.Bytes);
+    Buffer.Bytes = nullptr;
+  }
+  return Result;
 }
 
 }  // namespace
@@ -130,24 +162,22 @@ extern "C" DEVICE_PATH_RESULT DevicePathFromText(const CHAR16 *Text, const DEVIC
   if (Text == nullptr || Tables == nullptr || Path == nullptr || PathSize == nullptr)
     return Failure(EFI_INVALID_PARAMETER, "missing argument", 0);
 
-  UINTN Units = 0;
-  while (Text[Units] != u'\0') ++Units;
-  UINTN CopySize = 0;
-  if (__builtin_add_overflow(Units, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
-    return Failure(EFI_BAD_BUFFER_SIZE, "text too long", 0);
-  // Readers write into their parameter text, and the caller's text stays as it was.
-  auto *Copy = static_cast<CHAR16 *>(Allocate(*Tables, CopySize));
-  if (Copy == nullptr) return OutOfMemory;
-  __builtin_memcpy(Copy, Text, CopySize);
-
   PathBuffer Buffer{*Tables};
-  const DEVICE_PATH_RESULT Result = ReadPath(Buffer, Copy);
-  Release(*Tables, Copy);
-  if (EFI_ERROR(Result.Status)) {
-    Release(*Tables, Buffer.Bytes);
-    return Result;
-  }
+  const DEVICE_PATH_RESULT Result = ReadCopy(Buffer, Text, ReadPath);
+  if (EFI_ERROR(Result.Status)) return Result;
   *Path = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Buffer.Bytes);
   *PathSize = Buffer.Size;
+  return Result;
+}
+
+extern "C" DEVICE_PATH_RESULT DeviceNodeFromText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,
+                                                 EFI_DEVICE_PATH_PROTOCOL **Node) {
+  if (Node != nullptr) *Node = nullptr;
+  if (Text == nullptr || Tables == nullptr || Node == nullptr)
+    return Failure(EFI_INVALID_PARAMETER, "missing argument", 0);
+  PathBuffer Buffer{*Tables};
+  const DEVICE_PATH_RESULT Result = ReadCopy(Buffer, Text, ReadOneNode);
+  if (EFI_ERROR(Result.Status)) return Result;
+  *Node = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Buffer.Bytes);
   return Result;
 }

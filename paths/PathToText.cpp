@@ -169,3 +169,21 @@ extern "C" DEVICE_PATH_RESULT DevicePathToText(const EFI_DEVICE_PATH_PROTOCOL *P
   *Text = Output.Accumulator.Text;
   return Result;
 }
+
+extern "C" DEVICE_PATH_RESULT DeviceNodeToText(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+                                               BOOLEAN AllowShortcuts, const DEVICE_PATH_TABLES *Tables,
+                                               CHAR16 **Text) {
+  if (Text != nullptr) *Text = nullptr;
+  if (Node == nullptr || Tables == nullptr || Text == nullptr)
+    return Failure(EFI_INVALID_PARAMETER, "missing argument", 0);
+  const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
+  if (Length < HeaderSize) return Failure(EFI_INVALID_PARAMETER, "node Length below 4", 0);
+  PathText Output{*Tables};
+  if (!Output.Reserve(WriterSlack) ||
+      WriteNode(Output, Node, Length, DisplayOnly, AllowShortcuts, false) == Written::OutOfMemory) {
+    Release(*Tables, Output.Accumulator.Text);
+    return Failure(EFI_OUT_OF_RESOURCES, "out of memory", 0);
+  }
+  *Text = Output.Accumulator.Text;
+  return Success();
+}

@@ -5,44 +5,9 @@
 #include "../devicepath/TextLibraries.h"
 #include "AllocationSweep.h"
 #include "HexText.h"
+#include "PathCases.h"
 
 namespace {
-
-struct ToTextCase {
-  std::string Path;  // hex
-  std::u16string Text;
-};
-
-void PrintTo(const ToTextCase &Case, std::ostream *Out) { *Out << Case.Path; }
-
-const ToTextCase ToTextCases[] = {
-    {"7FFF0400", u""},
-    // Length 6 is not the controller node's fixed 8 bytes: the generic form keeps every byte.
-    {"010506000A0B"
-     "7FFF0400",
-     u"Path(1,5,0A0B)"},
-    {"01AA040001BB0500FF"
-     "7FFF0400",
-     u"Path(1,170)/Path(1,187,FF)"},
-    {"01AA0400"
-     "7F010400"
-     "01BB0400"
-     "7F010400"
-     "7FFF0400",
-     u"Path(1,170),Path(1,187),"},
-    {"7F010400"
-     "7F010400"
-     "7FFF0400",
-     u",,"},
-    // An end-of-instance node of another Length is no separator; nor are other end SubTypes.
-    {"7F01050000"
-     "7F020400"
-     "7FFF0400",
-     u"Path(127,1,00)/Path(127,2)"},
-    {"20FF0600ABCD"
-     "7FFF0400",
-     u"Path(32,255,ABCD)"},
-};
 
 class ToTextTest : public FirmwareTest, public ::testing::WithParamInterface<std::tuple<TextLibrary, ToTextCase>> {};
 
@@ -76,7 +41,7 @@ TEST_P(ToTextTest, FailsCleanlyWhateverAllocationFails) {
       EXPECT_GE(SweepAllocations([&] { return ConvertsToText(Tables, Path, DisplayOnly, AllowShortcuts); }), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ToTextTest, ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ToTextCases)),
+INSTANTIATE_TEST_SUITE_P(Cases, ToTextTest, ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ToTextCases())),
                          LibraryAndIndex<ToTextCase>);
 
 // A node near the largest Length, written a byte at a time by its writer, costs a few growths of the text
@@ -99,55 +64,6 @@ TEST_P(ToTextLongNodeTest, GrowsTheTextAFewTimesNotOnceABytePair) {
   EXPECT_LE(host::Pool().Allocations, 4u);
   Tables.BootServices->FreePool(Text);
 }
-
-struct ToTextError {
-  std::string Path;  // hex
-  std::string Message;
-  UINTN Offset;
-};
-
-void PrintTo(const ToTextError &Case, std::ostream *Out) { *Out << Case.Path; }
-
-const ToTextError ToTextErrors[] = {
-    {"", "no end-of-path node", 0},
-    {"01AA050011", "no end-of-path node", 5},
-    {"01AA0400"
-     "7F010400",
-     "no end-of-path node", 8},
-    {"01AA0400"
-     "7FFF04",
-     "node header runs past the end of the path", 4},
-    {"01", "node header runs past the end of the path", 0},
-    // A Length below 4 would never advance the walk.
-    {"01AA0000"
-     "7FFF0400",
-     "node Length below 4", 0},
-    {"01AA0400"
-     "01AA0100"
-     "7FFF0400",
-     "node Length below 4", 4},
-    {"01AA0200"
-     "7FFF0400",
-     "node Length below 4", 0},
-    {"01AA0300"
-     "7FFF0400",
-     "node Length below 4", 0},
-    {"01AA0900"
-     "7FFF0400",
-     "node runs past the end of the path", 0},
-    {"01AAFFFF"
-     "7FFF0400",
-     "node runs past the end of the path", 0},
-    // Nothing may follow the end node, and it has no data: either would be lost on the way back.
-    {"7FFF0400"
-     "00",
-     "bytes after the end-of-path node", 4},
-    {"01AA0400"
-     "7FFF0400"
-     "7FFF0400",
-     "bytes after the end-of-path node", 8},
-    {"7FFF050000", "end-of-path node Length is not 4", 0},
-};
 
 class ToTextErrorTest : public FirmwareTest,
                         public ::testing::WithParamInterface<std::tuple<TextLibrary, ToTextError>> {};
@@ -174,7 +90,7 @@ TEST_P(ToTextErrorTest, FailsCleanlyWhateverAllocationFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToTextErrorTest,
-                         ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ToTextErrors)),
+                         ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ToTextErrors())),
                          LibraryAndIndex<ToTextError>);
 
 TEST(ToTextArguments, MissingArgumentsAreRefused) {
