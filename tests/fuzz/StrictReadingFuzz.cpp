@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       if (Complaint)
         std::fprintf(stderr, "strict reading refuses a written text at %zu: %s\n",
                      static_cast<size_t>(Complaint->Position), Complaint->Message.c_str());
-      CHECK(!Complaint);
+      CHECK(!Complaint || Complaint->Unchecked);
     }
   }
   CHECK(host::Pool().LiveBlocks == 0);

@@ -707,6 +707,12 @@ TEST(BootReport, HelpAndVersionGoToStandardOutput) {
 // a partial result.
 const std::string Parentheses(size_t{1} << 20, '(');
 
+std::string AddressList(int Count) {
+  std::string Text = "AcpiAdr(1";
+  for (int i = 2; i < Count; ++i) Text += "," + std::to_string(i);
+  return Text + ")";
+}
+
 const Case HostileCases[] = {
     // Empty input.
     {{"to-text", ""}, "", 1, "", "devpath: to-text: no end-of-path node at byte offset 0"},
@@ -783,6 +789,14 @@ const Case HostileCases[] = {
      1,
      "\n",
      "devpath: from-text: standard input: line 1: NUL character at column 7"},
+    // Strict reading runs a node's reader again for each parameter; a list of thousands of addresses took
+    // minutes, and now stops at a bound of work with a message.
+    {{"from-text", "-f", "-"},
+     AddressList(16000),
+     1,
+     "\n",
+     "devpath: from-text: standard input: line 1: column 96: parameter 33 of AcpiAdr: '33' is past what strict "
+     "reading can check in a node of so many parameters (--lenient reads the path as the library does)"},
 };
 
 class DevpathHostileInput : public ::testing::TestWithParam<Case> {};
