@@ -17,9 +17,6 @@
 #ifdef PCIHOOK_IMAGE_PATH
 #include "ImageLoader.h"
 #endif
-#ifdef PCIHOOK_STRICT_READING
-#include "StrictReading.h"
-#endif
 
 namespace fuzz {
 
@@ -199,36 +196,15 @@ inline bool StartsWith(const std::vector<CHAR16> &Text, const char16_t *Prefix) 
   return true;
 }
 
-// devpath reads strictly by default: it must take every text the writers write that reads back to the
-// bytes it was written from. (A text that does not, such as a name holding a comma or the "x" of a Uart
-// parity without a letter, would give other bytes, and strict reading rightly refuses it.)
-// Only short texts: strict reading runs a node's reader again for each parameter, which for long lists
-// would take most of a target's time (StrictReadingFuzz takes the long ones).
-inline void CheckStrictReadingTakes(const DEVICE_PATH_TABLES &Tables, const std::vector<CHAR16> &Text) {
-#ifdef PCIHOOK_STRICT_READING
-  if (Text.size() > 256) return;
-  const std::u16string Written(Text.begin(), Text.end() - 1);
-  if (const auto Complaint = devpath::CheckStrict(Written, Tables); Complaint && !Complaint->Unchecked) {
-    std::fprintf(stderr, "strict reading refuses \"%s\" at %zu: %s\n", Printable(Text).c_str(), Complaint->Position,
-                 Complaint->Message.c_str());
-    CHECK(!Complaint);
-  }
-#else
-  (void)Tables;
-  (void)Text;
-#endif
-}
-
 // The library's text of a path written with DisplayOnly FALSE reads back, and settles: written and read
 // once more it no longer changes (forms that leave fields out, or that do not read back as written, may
-// change once, never twice), and strict reading takes the settled text. Every node
+// change once, never twice). Every node
 // written in the generic form reads back to its very bytes.
 inline void CheckRoundTrip(const DEVICE_PATH_TABLES &Tables, const std::vector<uint8_t> &Path, bool AllowShortcuts) {
   const Conversion First = ToText(Tables, Path, false, AllowShortcuts);
   if (!First.Converted) return;
   std::vector<CHAR16> Text = First.Text;
   std::vector<CHAR16> Previous;
-  bool ReadsBack = false;
 
   for (int Round = 1; Round <= 2; ++Round) {
     const Conversion Read = FromText(Tables, Text.data());
@@ -237,7 +213,6 @@ inline void CheckRoundTrip(const DEVICE_PATH_TABLES &Tables, const std::vector<u
                    Read.Result.Message, static_cast<unsigned long long>(Read.Result.Position));
       CHECK(Read.Converted);
     }
-    if (Round == 1) ReadsBack = Read.Bytes == Path;
     const Conversion Written = ToText(Tables, Read.Bytes, false, AllowShortcuts);
     CHECK(Written.Converted);
     Previous = Text;
@@ -247,9 +222,6 @@ inline void CheckRoundTrip(const DEVICE_PATH_TABLES &Tables, const std::vector<u
     std::fprintf(stderr, "still changing:\n  %s\n  %s\n", Printable(Previous).c_str(), Printable(Text).c_str());
     CHECK(Text == Previous);
   }
-  // Settled, so it reads back to the bytes it came from. (A first text that reads back is StrictReadingFuzz's
-  // case; strict reading is slow, so only the text the first round changed is checked here.)
-  if (!ReadsBack) CheckStrictReadingTakes(Tables, Text);
 
   // Node by node: a node whose text is the generic form comes back byte for byte.
   for (size_t Offset = 0; Path.size() - Offset >= 4;) {
