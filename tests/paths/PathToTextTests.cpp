@@ -49,12 +49,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToTextTest, ::testing::Combine(PCIHOOK_LIBRARIES
 TEST_P(ToTextLongNodeTest, GrowsTheTextAFewTimesNotOnceABytePair) {
   const DEVICE_PATH_TABLES Tables = TablesOf(GetParam());
   constexpr size_t Length = 0xFFF0;
-  std::vector<uint8_t> Path(Length, 0x5A);
+  std::vector<uint8_t> Path(Length + 4, 0x5A);
   Path[0] = 0x01;  // VenHw: the GUID, then the data in hex
   Path[1] = 0x04;
   Path[2] = Length & 0xFF;
   Path[3] = Length >> 8;
-  Path.insert(Path.end(), {0x7F, 0xFF, 0x04, 0x00});
+  Path[Length] = 0x7F;  // the end-of-path node
+  Path[Length + 1] = 0xFF;
+  Path[Length + 2] = 0x04;
+  Path[Length + 3] = 0x00;
   CHAR16 *Text = nullptr;
   const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
                                                      Path.size(), FALSE, FALSE, &Tables, &Text);
