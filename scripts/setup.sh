@@ -2,7 +2,8 @@
 # Installs what the build and the tests need on a fresh Debian machine (as root, or through sudo).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libclang-rt-14-dev clang-format clang-tidy)
+packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libfmt-dev libclang-rt-14-dev clang-format clang-tidy
+          python3 valgrind)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
