@@ -60,6 +60,8 @@ std::optional<EncodingError> Utf8ToUtf16(std::string_view Text, std::u16string &
     if (Value > 0xFFFF)
       return EncodingError{"character " + CodePoint(Value) + " at column " + std::to_string(Column) +
                            " does not fit in one UTF-16 code unit"};
+    // CHAR16 text ends at its first NUL: whatever followed one would be dropped without a word.
+    if (Value == 0) return EncodingError{"NUL character at column " + std::to_string(Column)};
     Out.push_back(static_cast<char16_t>(Value));
     i += Count;
   }

@@ -17,7 +17,7 @@ struct EncodingError {
 };
 
 // UTF-8 to CHAR16 code units. CHAR16 text holds one code unit per character, so characters outside the
-// Basic Multilingual Plane are refused, as is invalid UTF-8.
+// Basic Multilingual Plane are refused, as are invalid UTF-8 and NUL (which would end the text early).
 std::optional<EncodingError> Utf8ToUtf16(std::string_view Text, std::u16string &Out);
 
 // CHAR16 text to UTF-8; surrogate pairs become their character, a lone surrogate is refused.

@@ -11,6 +11,11 @@ namespace {
 // Free room kept before each writer runs: writers grow the text by only what each piece needs, and the
 // slack lets most nodes' pieces land without a copy of the whole text.
 constexpr UINTN WriterSlack = 256;
+// Text units kept free for each byte of the node: more than any writer writes a byte (two hex digits a
+// data byte at most, a little more for lists of numbers). A writer grows the block by about one piece
+// when a piece does not fit, so a long node written a byte at a time would otherwise copy the whole text
+// for every other piece.
+constexpr UINTN UnitsPerNodeByte = 3;
 
 // The holder's side of the accumulator the writers append to. It grows the block from the same pool and
 // keeps the accumulator's invariants: Text NUL-terminated at TextLength, Capacity its size in bytes.
@@ -94,7 +99,7 @@ Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 L
       NodeFitsWriter(FindNodeLength(Text.Tables.Lengths, Node->Type, Node->SubType), Node, DisplayOnly, AllowShortcuts);
   const bool InstanceEnd =
       UseWriter && Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_INSTANCE_DEVICE_PATH_SUBTYPE;
-  if (!Text.Reserve(WriterSlack)) return Written::OutOfMemory;
+  if (!Text.Reserve(WriterSlack + UnitsPerNodeByte * Length)) return Written::OutOfMemory;
   // Nodes are joined with '/'; the instance separator stands alone.
   if (AfterNode && !InstanceEnd) Text.Put(u'/');
   const UINTN Start = Text.Accumulator.TextLength;

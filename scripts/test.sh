@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: format check, the host build and its tests (with the image tests
-# against PciDeviceHook.efi), the same tests under ASan and UBSan, and the fuzz targets for a short while.
+# against PciDeviceHook.efi), the same tests under ASan, UBSan and LSan, and each fuzz target for 3 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

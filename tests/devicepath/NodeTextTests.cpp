@@ -64,4 +64,34 @@ TEST_P(WriterTest, AppendsTheTextOrDropsItWhenThePoolFails) {
 INSTANTIATE_TEST_SUITE_P(Cases, WriterTest, ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(WriterCases())),
                          LibraryAndIndex<WriterCase>);
 
+// Every writer whose rule lets a node grow, on a node of the largest Length (65535) inside a whole path,
+// with both values of each flag: the path converts. (Whole-path conversion gives the writer room for the
+// node's text up front; from an empty accumulator such a node takes seconds.)
+class LargestNodeTest : public LibraryTest {};
+
+TEST_P(LargestNodeTest, EveryWriterTakesIt) {
+  constexpr size_t Length = 0xFFFF;
+  for (const NODE_LENGTH_ROW *Rule = Tables.Lengths; Rule->Type != 0 || Rule->SubType != 0; ++Rule) {
+    if (Rule->LengthRule == NODE_LENGTH_FIXED) continue;
+    std::vector<uint8_t> Path(Length + 4, 0x31);
+    Path[0] = Rule->Type;
+    Path[1] = Rule->SubType;
+    Path[2] = Length & 0xFF;
+    Path[3] = Length >> 8;
+    Path[Length] = 0x7F;  // the end-of-path node
+    Path[Length + 1] = 0xFF;
+    Path[Length + 2] = 0x04;
+    Path[Length + 3] = 0x00;
+    const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data());
+    for (const BOOLEAN DisplayOnly : {FALSE, TRUE}) {
+      CHAR16 *Text = nullptr;
+      EXPECT_EQ(DevicePathToText(Node, Path.size(), DisplayOnly, !DisplayOnly, &Tables, &Text).Status, EFI_SUCCESS)
+          << "Type " << int(Rule->Type) << " SubType " << int(Rule->SubType);
+      Tables.BootServices->FreePool(Text);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, LargestNodeTest, PCIHOOK_LIBRARIES, LibraryName);
+
 }  // namespace

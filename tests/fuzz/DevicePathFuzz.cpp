@@ -1,8 +1,8 @@
 // Whole-path conversion on fuzzed input, checking properties rather than only survival. The first byte
-// picks the direction and the flags. Text input must either fail or give a path that converts back to
-// text; binary input (with its Length fields fixed up to stay in bounds, when asked) must either fail or
-// give a text. With the generic form alone, every path that converts comes back byte for byte. No pool
-// block may be left after either direction.
+// picks the direction and the flags. Text input (bytes or UTF-16 pairs) must either fail or give a path that converts
+// back to text; binary input (with its Length fields fixed up to stay in bounds, when asked) must either fail or give a
+// text. With the generic form alone, every path that converts comes back byte for byte. No pool block may be left after
+// either direction.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +15,7 @@
 
 namespace {
 
-enum : uint8_t { TextInput = 1, DisplayOnly = 2, AllowShortcuts = 4, FixLengths = 8 };
+enum : uint8_t { TextInput = 1, DisplayOnly = 2, AllowShortcuts = 4, FixLengths = 8, WideText = 16 };
 
 DEVICE_PATH_TABLES HostTables() { return {KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()}; }
 
@@ -94,10 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   bool Converted = false;
   std::vector<uint8_t> Path;
   if (Mode & TextInput) {
-    // Bytes stand for code units; above 0x7F they map to U+0100.., whose low byte is ASCII again.
+    // Arbitrary UTF-16 pairs, or bytes standing for code units (above 0x7F they map to U+0100.., whose low
+    // byte is ASCII again).
     std::vector<CHAR16> Text;
-    for (const uint8_t Byte : Input)
-      if (Byte != 0) Text.push_back(static_cast<CHAR16>(Byte < 0x80 ? Byte : 0x100 | (Byte & 0x7F)));
+    if (Mode & WideText) {
+      for (size_t i = 0; i + 1 < Input.size(); i += 2)
+        if (const CHAR16 Unit = static_cast<CHAR16>(Input[i] | Input[i + 1] << 8); Unit != 0) Text.push_back(Unit);
+    } else {
+      for (const uint8_t Byte : Input)
+        if (Byte != 0) Text.push_back(static_cast<CHAR16>(Byte < 0x80 ? Byte : 0x100 | (Byte & 0x7F)));
+    }
     Text.push_back(0);
     Path = FromText(HostTables(), Text.data(), &Converted);
   } else {
@@ -115,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   }
   CHECK(host::Pool().LiveBlocks == 0);
   CHECK(host::Pool().DoubleFrees == 0 && host::Pool().ForeignFrees == 0);
+  host::Reset();  // releases the firmware's own bookkeeping within the input (see fuzz::Finish)
   return 0;
 }

@@ -25,6 +25,8 @@ TEST(TextEncoding, Utf8ToUtf16TakesTheBasicPlaneOnly) {
       {"\xED\xA0\x80", u"", "invalid UTF-8 at column 1"},      // an encoded surrogate
       {"\xF4\x90\x80\x80", u"", "invalid UTF-8 at column 1"},  // past U+10FFFF
       {"\xFF", u"", "invalid UTF-8 at column 1"},
+      // A NUL would end the CHAR16 text there and drop the rest.
+      {std::string("Msg(1)\0/Msg(2)", 15), u"", "NUL character at column 7"},
   };
   for (const Utf8Case &Case : Cases) {
     std::u16string Out;

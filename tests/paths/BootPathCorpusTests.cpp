@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "../devicepath/NodeFamilyTests.h"
+#include "AllocationSweep.h"
 #include "BootPathCorpus.h"
 
 namespace {
@@ -37,6 +38,14 @@ TEST_P(BootPathCorpusTest, TextAndBytesConvertToEachOther) {
   std::transform(Bytes.begin(), Bytes.end(), Bytes.begin(), [](unsigned char c) { return std::tolower(c); });
   EXPECT_EQ(Bytes, Entry.Bytes) << "text to bytes";
   EXPECT_EQ(Utf8(PathToText(Tables, FromHex(Entry.Bytes), false, true)), Entry.Text) << "bytes to text";
+}
+
+TEST_P(BootPathCorpusTest, FailsCleanlyWhateverAllocationFails) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
+  const BootPathEntry &Entry = std::get<1>(GetParam());
+  ASSERT_TRUE(Entry.Error.empty()) << Entry.Error;
+  EXPECT_GE(SweepAllocations([&] { return ConvertsFromText(Tables, Utf16(Entry.Text)); }), 2u);
+  EXPECT_GE(SweepAllocations([&] { return ConvertsToText(Tables, FromHex(Entry.Bytes), FALSE, TRUE); }), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BootPathCorpusTest,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../devicepath/TextLibraries.h"
+#include "AllocationSweep.h"
 #include "HexText.h"
 #include "PathCases.h"
 
@@ -25,6 +26,11 @@ TEST_P(FromTextTest, BuildsOneBlockHoldingThePath) {
   Tables.BootServices->FreePool(Path);
 }
 
+TEST_P(FromTextTest, FailsCleanlyWhateverAllocationFails) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
+  EXPECT_GE(SweepAllocations([&] { return ConvertsFromText(Tables, std::get<1>(GetParam()).Text); }), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FromTextTest,
                          ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(FromTextCases())),
                          LibraryAndIndex<FromTextCase>);
@@ -45,6 +51,11 @@ TEST_P(FromTextErrorTest, ReportsWhatAndWhereAndReturnsNothing) {
   EXPECT_EQ(Path, nullptr);
   EXPECT_EQ(Size, 0u);
   EXPECT_EQ(Text, Case.Text) << "the caller's text is not changed";
+}
+
+TEST_P(FromTextErrorTest, FailsCleanlyWhateverAllocationFails) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
+  SweepAllocations([&] { return ConvertsFromText(Tables, std::get<1>(GetParam()).Text); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FromTextErrorTest,

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "../devicepath/TextLibraries.h"
+#include "AllocationSweep.h"
 #include "HexText.h"
 #include "PathCases.h"
 
 namespace {
 
 class ToTextTest : public FirmwareTest, public ::testing::WithParamInterface<std::tuple<TextLibrary, ToTextCase>> {};
+
+class ToTextLongNodeTest : public FirmwareTest, public ::testing::WithParamInterface<TextLibrary> {};
+INSTANTIATE_TEST_SUITE_P(Libraries, ToTextLongNodeTest, PCIHOOK_LIBRARIES, LibraryName);
 
 TEST_P(ToTextTest, WritesThePathWhateverTheFlags) {
   const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
@@ -29,8 +33,40 @@ TEST_P(ToTextTest, WritesThePathWhateverTheFlags) {
   }
 }
 
+TEST_P(ToTextTest, FailsCleanlyWhateverAllocationFails) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
+  const std::vector<uint8_t> Path = FromHex(std::get<1>(GetParam()).Path);
+  for (const BOOLEAN DisplayOnly : {FALSE, TRUE})
+    for (const BOOLEAN AllowShortcuts : {FALSE, TRUE})
+      EXPECT_GE(SweepAllocations([&] { return ConvertsToText(Tables, Path, DisplayOnly, AllowShortcuts); }), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ToTextTest, ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ToTextCases())),
                          LibraryAndIndex<ToTextCase>);
+
+// A node near the largest Length, written a byte at a time by its writer, costs a few growths of the text
+// rather than one for every other byte (a fuzzed 61 KB vendor node took 24 seconds).
+TEST_P(ToTextLongNodeTest, GrowsTheTextAFewTimesNotOnceABytePair) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(GetParam());
+  constexpr size_t Length = 0xFFF0;
+  std::vector<uint8_t> Path(Length + 4, 0x5A);
+  Path[0] = 0x01;  // VenHw: the GUID, then the data in hex
+  Path[1] = 0x04;
+  Path[2] = Length & 0xFF;
+  Path[3] = Length >> 8;
+  Path[Length] = 0x7F;  // the end-of-path node
+  Path[Length + 1] = 0xFF;
+  Path[Length + 2] = 0x04;
+  Path[Length + 3] = 0x00;
+  CHAR16 *Text = nullptr;
+  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
+                                                     Path.size(), FALSE, FALSE, &Tables, &Text);
+  ASSERT_EQ(Result.Status, EFI_SUCCESS);
+  EXPECT_EQ(std::char_traits<char16_t>::length(Text),
+            sizeof("VenHw(5A5A5A5A-5A5A-5A5A-5A5A-5A5A5A5A5A5A,)") - 1 + 2 * (Length - 20));
+  EXPECT_LE(host::Pool().Allocations, 4u);
+  Tables.BootServices->FreePool(Text);
+}
 
 class ToTextErrorTest : public FirmwareTest,
                         public ::testing::WithParamInterface<std::tuple<TextLibrary, ToTextError>> {};
@@ -48,6 +84,12 @@ TEST_P(ToTextErrorTest, ReportsWhatAndTheByteOffsetAndReturnsNothing) {
   EXPECT_STREQ(Result.Message, Case.Message.c_str());
   EXPECT_EQ(Result.Position, Case.Offset);
   EXPECT_EQ(Text, nullptr);
+}
+
+TEST_P(ToTextErrorTest, FailsCleanlyWhateverAllocationFails) {
+  const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
+  const std::vector<uint8_t> Path = FromHex(std::get<1>(GetParam()).Path);
+  SweepAllocations([&] { return ConvertsToText(Tables, Path, FALSE, TRUE); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToTextErrorTest,

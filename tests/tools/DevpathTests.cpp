@@ -646,4 +646,113 @@ TEST(BootReport, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(Version.Out, "boot-report " PCIHOOK_VERSION "\n");
 }
 
+// Hostile input: every one is answered with one clear line on standard error, exit status 1 (bad input) or
+// 2 (bad usage) and no output but from-text -f's empty line for a path in error; never a crash, a hang or
+// a partial result.
+const std::string Parentheses(size_t{1} << 20, '(');
+
+std::string AddressList(int Count) {
+  std::string Text = "AcpiAdr(1";
+  for (int i = 2; i < Count; ++i) Text += "," + std::to_string(i);
+  return Text + ")";
+}
+
+const Case HostileCases[] = {
+    // Empty input.
+    {{"to-text", ""}, "", 1, "", "devpath: to-text: no end-of-path node at byte offset 0"},
+    {{"to-text", "-f", "-"}, "", 1, "", "devpath: to-text: no end-of-path node at byte offset 0"},
+    {{"to-text", "--hex-input", "-f", "-"}, "", 1, "", "devpath: to-text: no end-of-path node at byte offset 0"},
+    {{"to-text"}, "", 2, "", "devpath: to-text needs HEX or -f FILE"},
+    {{"from-text"}, "", 2, "", "devpath: from-text takes one TEXT"},
+    // Odd and non-hex digits.
+    {{"to-text", "7fff04 0"}, "", 1, "", "devpath: to-text: odd number of hex digits: the last one is at column 8"},
+    {{"to-text", "0x7fff0400"}, "", 1, "", "devpath: to-text: not a hex digit: 'x' at column 2"},
+    {{"to-text",
+      "7fff\xC3\xA9"
+      "0400"},
+     "",
+     1,
+     "",
+     "devpath: to-text: not a hex digit: byte 0xC3 at column 5"},
+    // Truncated nodes, a Length of 0, Lengths far beyond the path; as hex and as raw bytes.
+    {{"to-text", "0105"}, "", 1, "", "devpath: to-text: node header runs past the end of the path at byte offset 0"},
+    {{"to-text", "010506000a"}, "", 1, "", "devpath: to-text: node runs past the end of the path at byte offset 0"},
+    {{"to-text", "-f", "-"},
+     std::string("\x01\x05\x06", 3),
+     1,
+     "",
+     "devpath: to-text: node header runs past the end of the path at byte offset 0"},
+    {{"to-text",
+      "01050000"
+      "7fff0400"},
+     "",
+     1,
+     "",
+     "devpath: to-text: node Length below 4 at byte offset 0"},
+    {{"to-text", "-f", "-"},
+     std::string("\x01\x05\x00\x00\x7f\xff\x04\x00", 8),
+     1,
+     "",
+     "devpath: to-text: node Length below 4 at byte offset 0"},
+    {{"to-text",
+      "0105ffff0a0b"
+      "7fff0400"},
+     "",
+     1,
+     "",
+     "devpath: to-text: node runs past the end of the path at byte offset 0"},
+    {{"to-text", "-f", "-"},
+     std::string("\x01\x04\xff\xff\x00\x00", 6),
+     1,
+     "",
+     "devpath: to-text: node runs past the end of the path at byte offset 0"},
+    {{"to-text", "7fffffff"}, "", 1, "", "devpath: to-text: node runs past the end of the path at byte offset 0"},
+    // 1 MiB of "(", alone and after a node.
+    {{"from-text", "-f", "-"},
+     Parentheses,
+     1,
+     "\n",
+     "devpath: from-text: standard input: line 1: '(' without a matching ')' at column 1"},
+    {{"from-text", "-f", "-"},
+     "Msg(1)/" + Parentheses,
+     1,
+     "\n",
+     "devpath: from-text: standard input: line 1: '(' without a matching ')' at column 8"},
+    // Invalid UTF-8: a stray byte, an encoded surrogate, a value past U+10FFFF.
+    {{"from-text", "\xFF"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 1"},
+    {{"from-text", "Msg(\xED\xA0\x80)"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 5"},
+    {{"from-text", "Path(1,1,\xF4\x90\x80\x80)"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 10"},
+    // Characters a CHAR16 cannot hold, and a NUL, which would end the text early and drop the rest.
+    {{"from-text", "\\EFI\\\xF0\x9F\x98\x80"},
+     "",
+     1,
+     "",
+     "devpath: from-text: character U+1F600 at column 6 does not fit in one UTF-16 code unit"},
+    {{"from-text", "-f", "-"},
+     std::string("Msg(1)\0/Msg(2)", 14),
+     1,
+     "\n",
+     "devpath: from-text: standard input: line 1: NUL character at column 7"},
+    // Strict reading runs a node's reader again for each parameter; a list of thousands of addresses took
+    // minutes, and now stops at a bound of work with a message.
+    {{"from-text", "-f", "-"},
+     AddressList(16000),
+     1,
+     "\n",
+     "devpath: from-text: standard input: line 1: column 96: parameter 33 of AcpiAdr: '33' is past what strict "
+     "reading can check in a node of so many parameters (--lenient reads the path as the library does)"},
+};
+
+class DevpathHostileInput : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DevpathHostileInput, GetsOneClearLineAndStatusOneOrTwo) {
+  const Case &C = GetParam();
+  const Outcome Result = Devpath(C.Arguments, C.Input);
+  EXPECT_EQ(Result.Status, C.Status);
+  EXPECT_EQ(Result.Out, C.Out);
+  EXPECT_EQ(Result.Err.substr(0, Result.Err.find('\n')), C.Err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DevpathHostileInput, ::testing::ValuesIn(HostileCases));
+
 }  // namespace

@@ -55,8 +55,16 @@ VOID EFIAPI Observe(const SCAN_REPORT *Report) {
   RunReports->push_back(std::move(Kept));
 }
 
+// Each parameter is checked by running its node's reader again on all of the node's parameter text, so
+// the work grows with the square of a node's parameter count: an AcpiAdr of a few thousand addresses took
+// minutes. Past this many code units handed to readers for one path, strict reading stops with a complaint
+// that says so, and --lenient reads the path.
+constexpr size_t StrictWorkLimit = size_t{1} << 24;
+size_t RunWork = 0;
+
 ReaderRun RunReader(NODE_READER Reader, const std::u16string &Parameters, const DEVICE_PATH_TABLES &Tables,
                     bool Watch) {
+  RunWork += Parameters.size() + 1;
   // The reader splits its text in place, so each run gets a fresh copy.
   std::vector<CHAR16> Copy(Parameters.begin(), Parameters.end());
   Copy.push_back(u'\0');
@@ -462,6 +470,13 @@ struct NodeCheck {
       // NextParameter hands the pieces out in order, so the first one not handed out starts the extras.
       if (!HandedOut) return CheckExtra(i);
       if (Pieces[i].End == Pieces[i].Start) continue;  // the form's default
+      if (RunWork > StrictWorkLimit) {
+        Complaint TooMuch = Complain(i,
+                                     "is past what strict reading can check in a node of so many parameters "
+                                     "(--lenient reads the path as the library does)");
+        TooMuch.Unchecked = true;
+        return TooMuch;
+      }
       if (auto Problem = CheckPiece(i)) return Problem;
     }
     return std::nullopt;
@@ -471,6 +486,7 @@ struct NodeCheck {
 }  // namespace
 
 std::optional<Complaint> CheckStrict(const std::u16string &Text, const DEVICE_PATH_TABLES &Tables) {
+  RunWork = 0;
   // The nodes as the conversion splits them; file-path nodes take their text as it is.
   for (UINTN i = 0;;) {
     paths::NodeSpan Span;

@@ -13,8 +13,9 @@
 namespace devpath {
 
 struct Complaint {
-  size_t Position;      // code unit of the parameter in the path text
-  std::string Message;  // the node, the parameter, and what the library reads instead
+  size_t Position;         // code unit of the parameter in the path text
+  std::string Message;     // the node, the parameter, and what the library reads instead
+  bool Unchecked = false;  // not a fault found: the path is too large for strict reading to check
 };
 
 // The first parameter of Text that its reader did not understand in full, or nothing. Text must be one
