@@ -2,7 +2,9 @@
 # Installs what the build and the tests need on a fresh Debian machine (as root, or through sudo).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libclang-rt-14-dev clang-format clang-tidy)
+packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libclang-rt-14-dev clang-format clang-tidy chromium)
+# Node.js and npm for the page's tests; the machine may have its own newer Node.js, so Debian's is a fallback.
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -13,4 +15,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+# puppeteer-core for the browser tests (package-lock.json pins it). It drives the Chromium installed above
+# and downloads no browser of its own.
+cd "$(dirname "$0")/.."
+if [ ! -f node_modules/puppeteer-core/package.json ] || ! cmp -s package-lock.json node_modules/.package-lock.json.copy; then
+  echo "setup: npm ci"
+  npm ci --no-audit --no-fund --loglevel=error
+  cp package-lock.json node_modules/.package-lock.json.copy
 fi
