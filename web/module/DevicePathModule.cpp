@@ -33,8 +33,8 @@ VOID *Output = nullptr;
 
 UINTN GrowMemory(VOID *, UINTN Bytes) {
   const UINTN Pages = (Bytes + PageSize - 1) / PageSize;
-  if (Pages > 0xFFFF || __builtin_wasm_memory_grow(0, Pages) == static_cast<decltype(__builtin_wasm_memory_grow(0, 0))>(-1))
-    return 0;
+  if (Pages > 0xFFFF) return 0;  // linear memory holds at most 65536 pages
+  if (__builtin_wasm_memory_grow(0, static_cast<uintptr_t>(Pages)) == static_cast<uintptr_t>(-1)) return 0;
   return Pages * PageSize;
 }
 
