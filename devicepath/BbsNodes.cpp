@@ -26,15 +26,9 @@ static_assert(DescriptionLimit == 65526, "what a 16-bit Length can describe");
 // Device-type words, at DeviceType - 1; matched whole and with exact case.
 constexpr const CHAR16 *DeviceTypeWords[] = {u"Floppy", u"HD", u"CDROM", u"PCMCIA", u"USB", u"Network"};
 
-bool SameText(const CHAR16 *a, const CHAR16 *b) {
-  for (; *a == *b; ++a, ++b)
-    if (*a == 0) return true;
-  return false;
-}
-
 UINT16 DeviceTypeFromText(const CHAR16 *Text) {
   for (UINTN i = 0; i < sizeof DeviceTypeWords / sizeof DeviceTypeWords[0]; ++i)
-    if (SameText(Text, DeviceTypeWords[i])) return static_cast<UINT16>(i + 1);
+    if (MatchWord(Text, DeviceTypeWords[i])) return static_cast<UINT16>(i + 1);
   return static_cast<UINT16>(ScanNumber(Text));
 }
 

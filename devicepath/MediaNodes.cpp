@@ -114,12 +114,6 @@ constexpr RamDiskForm RamDiskForms[] = {
     {EFI_PERSISTENT_VIRTUAL_CD_GUID, u"PersistentVirtualCD(0x%lx,0x%lx,%d)"},
 };
 
-bool SameText(const CHAR16 *Text, const CHAR16 *Word) {
-  for (; *Word != 0; ++Text, ++Word)
-    if (*Text != *Word) return false;
-  return *Text == 0;
-}
-
 bool SameBytes(const UINT8 *Left, const UINT8 *Right, UINTN Count) {
   for (UINTN i = 0; i < Count; ++i)
     if (Left[i] != Right[i]) return false;
@@ -179,11 +173,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI HdFromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   bytes::WriteLe(Node->PartitionNumber, static_cast<UINT32>(ScanNumber(NumberText)));
   // The node comes zero-filled: Signature and MBRType stay zero unless a signature type below sets them.
-  if (SameText(TypeText, u"MBR")) {
+  if (MatchWord(TypeText, u"MBR")) {
     Node->MBRType = SignatureTypeMbr;
     Node->SignatureType = SignatureTypeMbr;
     bytes::WriteLe(Node->Signature, static_cast<UINT32>(ScanNumber(SignatureText)));
-  } else if (SameText(TypeText, u"GPT")) {
+  } else if (MatchWord(TypeText, u"GPT")) {
     Node->MBRType = SignatureTypeGpt;
     Node->SignatureType = SignatureTypeGpt;
     ScanGuid(SignatureText, Node->Signature);

@@ -21,12 +21,6 @@ UINT16 LengthOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return bytes::ReadLe<UIN
 
 const UINT8 *BytesOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return reinterpret_cast<const UINT8 *>(Node); }
 
-// The keyword and option words match the whole parameter, letter case included.
-bool IsWord(const CHAR16 *Text, const CHAR16 *Word) {
-  while (*Word != 0 && *Text == *Word) ++Text, ++Word;
-  return *Text == 0 && *Word == 0;
-}
-
 template <typename Layout>
 Layout *NewNode(UINT8 SubType, UINTN Length) {
   return reinterpret_cast<Layout *>(NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, static_cast<UINT16>(Length)));
@@ -72,8 +66,8 @@ UINTN MacAddressSize(UINT8 IfType) { return IfType <= 1 ? 6 : sizeof(MAC_ADDR_DE
 extern "C" {
 
 UINTN ScanIpProtocol(const CHAR16 *Text) {
-  if (IsWord(Text, u"UDP")) return IP_PROTOCOL_UDP;
-  if (IsWord(Text, u"TCP")) return IP_PROTOCOL_TCP;
+  if (MatchWord(Text, u"UDP")) return IP_PROTOCOL_UDP;
+  if (MatchWord(Text, u"TCP")) return IP_PROTOCOL_TCP;
   return ScanNumber(Text);
 }
 
@@ -121,7 +115,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
   // An address that does not scan stays zero; the text carries no ports, so they stay zero too.
   ScanIpv4Address(RemoteText, Node->RemoteIpAddress);
   bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
-  Node->StaticIpAddress = IsWord(TypeText, u"Static") ? 1 : 0;
+  Node->StaticIpAddress = MatchWord(TypeText, u"Static") ? 1 : 0;
   ScanIpv4Address(LocalText, Node->LocalIpAddress);
   // Gateway and mask come as a pair: one without the other is not stored.
   if (*GatewayText != 0 && *MaskText != 0) {
@@ -164,9 +158,9 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   ScanIpv6Address(RemoteText, Node->RemoteIpAddress);
   bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
-  if (IsWord(OriginText, u"Static"))
+  if (MatchWord(OriginText, u"Static"))
     Node->IpAddressOrigin = 0;
-  else if (IsWord(OriginText, u"StatelessAutoConfigure"))
+  else if (MatchWord(OriginText, u"StatelessAutoConfigure"))
     Node->IpAddressOrigin = 1;
   else
     Node->IpAddressOrigin = 2;
@@ -221,12 +215,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText) {
   ScanNumber64(LunText, Lun);
   bytes::WriteBe(Node->Lun, bytes::ReadLe<UINT64>(Lun));
   UINT16 LoginOption = 0;
-  if (IsWord(HeaderDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_HEADER_DIGEST_CRC32C;
-  if (IsWord(DataDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_DATA_DIGEST_CRC32C;
-  if (IsWord(AuthenticationText, u"None")) LoginOption |= ISCSI_LOGIN_AUTH_NONE;
-  if (IsWord(AuthenticationText, u"CHAP_UNI")) LoginOption |= ISCSI_LOGIN_AUTH_CHAP_UNI;
+  if (MatchWord(HeaderDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_HEADER_DIGEST_CRC32C;
+  if (MatchWord(DataDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_DATA_DIGEST_CRC32C;
+  if (MatchWord(AuthenticationText, u"None")) LoginOption |= ISCSI_LOGIN_AUTH_NONE;
+  if (MatchWord(AuthenticationText, u"CHAP_UNI")) LoginOption |= ISCSI_LOGIN_AUTH_CHAP_UNI;
   bytes::WriteLe(Node->LoginOption, LoginOption);
-  const bool Tcp = *ProtocolText == 0 || IsWord(ProtocolText, u"TCP");
+  const bool Tcp = *ProtocolText == 0 || MatchWord(ProtocolText, u"TCP");
   bytes::WriteLe(Node->NetworkProtocol, static_cast<UINT16>(Tcp ? 0 : 1));
   return &Node->Header;
 }

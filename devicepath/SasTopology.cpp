@@ -5,14 +5,6 @@
 
 namespace {
 
-// Words match exactly: case-sensitive, no surrounding spaces.
-bool IsWord(const CHAR16 *Text, const CHAR16 *Word) {
-  if (Text == nullptr) return false;
-  for (; *Word != 0; ++Text, ++Word)
-    if (*Text != *Word) return false;
-  return *Text == 0;
-}
-
 constexpr UINT16 SataDevice = 0x0010;
 constexpr UINT16 External = 0x0020;
 constexpr UINT16 Expanded = 0x0040;
@@ -25,9 +17,9 @@ namespace devicepath {
 
 UINT16 SasTopologyFromText(const CHAR16 *SasSata, const CHAR16 *Location, const CHAR16 *Connect,
                            const CHAR16 *DriveBay) {
-  if (IsWord(SasSata, u"NoTopology")) return 0;
-  const bool Sata = IsWord(SasSata, u"SATA");
-  if (!Sata && !IsWord(SasSata, u"SAS")) return static_cast<UINT16>(ScanNumber(SasSata));
+  if (MatchWord(SasSata, u"NoTopology")) return 0;
+  const bool Sata = MatchWord(SasSata, u"SATA");
+  if (!Sata && !MatchWord(SasSata, u"SAS")) return static_cast<UINT16>(ScanNumber(SasSata));
 
   // Bay n is kept as n - 1 in the high byte, in 16 bits: a bay above 256 loses its high bits.
   const auto Bay = static_cast<UINT16>(ScanNumber(DriveBay));
@@ -35,16 +27,16 @@ UINT16 SasTopologyFromText(const CHAR16 *SasSata, const CHAR16 *Location, const 
   if (Sata) Topology |= SataDevice;
 
   UINTN LocationValue = 0;
-  if (IsWord(Location, u"External"))
+  if (MatchWord(Location, u"External"))
     LocationValue = 1;
-  else if (!IsWord(Location, u"Internal"))
+  else if (!MatchWord(Location, u"Internal"))
     LocationValue = ScanNumber(Location);
   Topology |= static_cast<UINT16>((LocationValue & 0x1) << LocationShift);
 
   UINTN ConnectValue = 0;
-  if (IsWord(Connect, u"Expanded"))
+  if (MatchWord(Connect, u"Expanded"))
     ConnectValue = 1;
-  else if (!IsWord(Connect, u"Direct"))
+  else if (!MatchWord(Connect, u"Direct"))
     ConnectValue = ScanNumber(Connect);
   Topology |= static_cast<UINT16>((ConnectValue & 0x3) << ConnectShift);
   return Topology;

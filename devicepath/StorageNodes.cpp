@@ -159,13 +159,6 @@ void NumbersToText(const NumberKind &Kind, TEXT_ACCUMULATOR *Accumulator, const 
   AppendFormatted(Accumulator, u")");
 }
 
-// Words match exactly: case-sensitive, no surrounding spaces.
-bool IsWord(const CHAR16 *Text, const CHAR16 *Word) {
-  for (; *Word != 0; ++Text, ++Word)
-    if (*Text != *Word) return false;
-  return *Text == 0;
-}
-
 // Address-like numbers stored most significant byte first.
 void StoreBe64(UINT8 *Field, const CHAR16 *Text) { bytes::WriteBe<UINT64>(Field, ScanNumber(Text)); }
 
@@ -218,10 +211,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI AtaFromText(CHAR16 *ParameterText) {
   const CHAR16 *Channel = NextParameter(&Cursor);
   const CHAR16 *Drive = NextParameter(&Cursor);
   const CHAR16 *Lun = NextParameter(&Cursor);
-  Ata->PrimarySecondary = IsWord(Channel, u"Primary")     ? 0
-                          : IsWord(Channel, u"Secondary") ? 1
-                                                          : static_cast<UINT8>(ScanNumber(Channel));
-  Ata->SlaveMaster = IsWord(Drive, u"Master") ? 0 : IsWord(Drive, u"Slave") ? 1 : static_cast<UINT8>(ScanNumber(Drive));
+  Ata->PrimarySecondary = MatchWord(Channel, u"Primary")     ? 0
+                          : MatchWord(Channel, u"Secondary") ? 1
+                                                             : static_cast<UINT8>(ScanNumber(Channel));
+  Ata->SlaveMaster = MatchWord(Drive, u"Master")  ? 0
+                     : MatchWord(Drive, u"Slave") ? 1
+                                                  : static_cast<UINT8>(ScanNumber(Drive));
   bytes::WriteLe<UINT16>(Ata->Lun, static_cast<UINT16>(ScanNumber(Lun)));
   return Node;
 }

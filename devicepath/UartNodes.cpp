@@ -32,14 +32,6 @@ constexpr UINTN ParityCount = sizeof(ParityLetters) / sizeof(ParityLetters[0]) -
 constexpr const CHAR16 *StopBitsTexts[] = {u"D", u"1", u"1.5", u"2"};
 constexpr UINTN StopBitsCount = sizeof(StopBitsTexts) / sizeof(StopBitsTexts[0]);
 
-bool SameText(const CHAR16 *Left, const CHAR16 *Right) {
-  while (*Left != 0 && *Left == *Right) {
-    ++Left;
-    ++Right;
-  }
-  return *Left == *Right;
-}
-
 UINT8 ParityFromText(const CHAR16 *Text) {
   // Only the first code unit counts, so "Even" and "None" read as their letters.
   for (UINTN i = 0; i < ParityCount; ++i)
@@ -49,7 +41,7 @@ UINT8 ParityFromText(const CHAR16 *Text) {
 
 UINT8 StopBitsFromText(const CHAR16 *Text) {
   for (UINTN i = 0; i < StopBitsCount; ++i)
-    if (SameText(Text, StopBitsTexts[i])) return static_cast<UINT8>(i);
+    if (MatchWord(Text, StopBitsTexts[i])) return static_cast<UINT8>(i);
   return static_cast<UINT8>(ScanNumber(Text));
 }
 
@@ -66,12 +58,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFromText(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x0E, sizeof(UART_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   auto *Uart = reinterpret_cast<UART_DEVICE_PATH *>(Node);
-  if (SameText(BaudRateText, u"DEFAULT")) {
+  if (MatchWord(BaudRateText, u"DEFAULT")) {
     bytes::WriteLe(Uart->BaudRate, DefaultBaudRate);
   } else {
     ScanNumber64(BaudRateText, Uart->BaudRate);
   }
-  Uart->DataBits = SameText(DataBitsText, u"DEFAULT") ? DefaultDataBits : static_cast<UINT8>(ScanNumber(DataBitsText));
+  Uart->DataBits = MatchWord(DataBitsText, u"DEFAULT") ? DefaultDataBits : static_cast<UINT8>(ScanNumber(DataBitsText));
   Uart->Parity = ParityFromText(ParityText);
   Uart->StopBits = StopBitsFromText(StopBitsText);
   return Node;

@@ -56,14 +56,6 @@ constexpr UINT32 FlowControlMask = 3;
 constexpr UINT32 FlowControlHardware = 1;
 constexpr UINT32 FlowControlXonXoff = 2;
 
-bool SameText(const CHAR16 *Left, const CHAR16 *Right) {
-  while (*Left != 0 && *Left == *Right) {
-    ++Left;
-    ++Right;
-  }
-  return *Left == *Right;
-}
-
 // The GUID's in-memory form, written field by field so the node may sit at any address.
 void StoreGuid(UINT8 *Destination, const EFI_GUID &Guid) {
   bytes::WriteLe(Destination, Guid.Data1);
@@ -212,9 +204,9 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFlowCtrlFromText(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(FlowControlGuid, sizeof(UART_FLOW_CONTROL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   UINT32 Map = 0;
-  if (SameText(Word, u"XonXoff")) {
+  if (MatchWord(Word, u"XonXoff")) {
     Map = FlowControlXonXoff;
-  } else if (SameText(Word, u"Hardware")) {
+  } else if (MatchWord(Word, u"Hardware")) {
     Map = FlowControlHardware;
   }
   bytes::WriteLe(reinterpret_cast<UART_FLOW_CONTROL_DEVICE_PATH *>(Node)->FlowControlMap, Map);

@@ -1,12 +1,12 @@
 #include "ImageLoader.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "ByteAccess.h"
@@ -307,7 +307,7 @@ std::string Describe(const ImageError &Error) {
     Hex.insert(Hex.begin(), "0123456789abcdef"[Value & 0xF]);
     Value >>= 4;
   } while (Value != 0);
-  return Error.Message + " (file offset 0x" + Hex + ")";
+  return Error.InFile ? Error.Message + " (file offset 0x" + Hex + ")" : Error.Message;
 }
 
 ImageError LoadImage(std::span<const uint8_t> File, LoadedImage &Image) {
@@ -347,10 +347,39 @@ ImageError LoadImage(std::span<const uint8_t> File, LoadedImage &Image) {
 
 ImageError LoadImageFile(const std::string &Path, LoadedImage &Image) {
   Image = {};
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) return Fail("cannot open " + Path + ": " + std::strerror(errno), 0);
-  const std::vector<uint8_t> File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  if (In.bad()) return Fail("cannot read " + Path, 0);
+  const auto Refuse = [](std::string Message) { return ImageError{std::move(Message), 0, false}; };
+  if (Path.empty()) return Refuse("empty file name");
+  // Opened first and checked on the descriptor, so the file checked is the file read.
+  const int Descriptor = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Descriptor < 0) return Refuse("cannot open " + Path + ": " + std::strerror(errno));
+  struct stat Status {};
+  ImageError Error;
+  std::vector<uint8_t> File;
+  if (fstat(Descriptor, &Status) != 0) {
+    Error = Refuse("cannot read " + Path + ": " + std::strerror(errno));
+  } else if (S_ISDIR(Status.st_mode)) {
+    Error = Refuse(Path + " is a directory");
+  } else if (!S_ISREG(Status.st_mode)) {
+    Error = Refuse(Path + " is not a regular file (a stream or a device)");
+  } else if (static_cast<uint64_t>(Status.st_size) > FileLimit) {
+    Error = Refuse(Path + " is larger than 64 MiB");
+  } else {
+    File.resize(static_cast<size_t>(Status.st_size));
+    size_t Done = 0;
+    while (Done < File.size()) {
+      const ssize_t Got = read(Descriptor, File.data() + Done, File.size() - Done);
+      if (Got < 0 && errno == EINTR) continue;
+      if (Got < 0) {
+        Error = Refuse("cannot read " + Path + ": " + std::strerror(errno));
+        break;
+      }
+      if (Got == 0) break;  // the file shrank while it was read
+      Done += static_cast<size_t>(Got);
+    }
+    File.resize(Done);
+  }
+  close(Descriptor);
+  if (Error) return Error;
   return LoadImage(File, Image);
 }
 

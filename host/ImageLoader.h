@@ -14,14 +14,16 @@
 
 namespace host {
 
-// Why a file was refused: the check that failed and the file offset of the field or data it examined.
+// Why a file was refused: the check that failed and the file offset of the field or data it examined, or
+// why the file could not be read at all (then the message names the file, and there is no offset).
 struct ImageError {
   std::string Message;  // empty when the image loaded
   uint64_t Offset = 0;
+  bool InFile = true;  // whether Offset names a place in the file
   explicit operator bool() const { return !Message.empty(); }
 };
 
-// "message (file offset 0x...)" for reports.
+// "message (file offset 0x...)" for reports, the message alone when the file was never read.
 std::string Describe(const ImageError &Error);
 
 // An image mapped into this process. Unload it once; a default LoadedImage holds nothing.
@@ -36,7 +38,10 @@ struct LoadedImage {
 
 // Image must be empty (unloaded); on failure nothing stays mapped and Image is left empty.
 ImageError LoadImage(std::span<const uint8_t> File, LoadedImage &Image);
+// Reads only a regular file of at most FileLimit bytes: a directory, a stream or a device is refused
+// before anything is read from it.
 ImageError LoadImageFile(const std::string &Path, LoadedImage &Image);
+inline constexpr uint64_t FileLimit = uint64_t{64} << 20;
 
 // The address of the export named Name, or nullptr when the image exports no such name.
 void *FindExport(const LoadedImage &Image, std::string_view Name);

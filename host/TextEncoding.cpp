@@ -106,7 +106,10 @@ std::optional<EncodingError> HexToBytes(std::string_view Text, std::vector<uint8
     if (c == '\n') ++Line, LineStart = i + 1;
     if (IsBlank(c)) continue;
     if (!IsHexDigit(c)) {
-      const std::string Shown = static_cast<unsigned char>(c) < 0x80 && c >= ' ' ? std::string("'") + c + "'" : "byte";
+      // A byte that does not print (a NUL, part of a UTF-8 character) is shown by its value.
+      char Byte[16];
+      std::snprintf(Byte, sizeof Byte, "byte 0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      const std::string Shown = static_cast<unsigned char>(c) < 0x7F && c >= ' ' ? std::string("'") + c + "'" : Byte;
       return EncodingError{"not a hex digit: " + Shown + " at " + Place(Line, i - LineStart + 1)};
     }
     if (High < 0) {

@@ -25,6 +25,36 @@ EFI_STATUS ScanHexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UIN
 EFI_STATUS ScanGuid(const CHAR16 *Text, VOID *Guid);
 EFI_STATUS ScanIpv4Address(const CHAR16 *Text, UINT8 *Address);
 EFI_STATUS ScanIpv6Address(const CHAR16 *Text, UINT8 *Address);
+/* Whether Text is exactly Word, letter case and all. A NULL Text is no word. */
+BOOLEAN MatchWord(const CHAR16 *Text, const CHAR16 *Word);
+
+/* What a scanner took from its text, for a host that compares typed text with what the readers understood
+   (devpath's strict reading). The scanners report to ScanObserver when it is set; it is NULL unless a host
+   sets it, and the image never does, so readers behave the same either way. */
+#define SCAN_PARAMETER 1 /* NextParameter handed out Text to End */
+#define SCAN_NUMBER 2    /* a number in Radix, Value (all ones and Status EFI_UNSUPPORTED on overflow) */
+#define SCAN_HEX_BYTES 3 /* hex digits into ByteCount bytes */
+#define SCAN_GUID 4
+#define SCAN_IPV4 5
+#define SCAN_IPV6 6
+#define SCAN_WORD 7 /* MatchWord compared Text with Word; Status EFI_SUCCESS when they matched */
+
+typedef struct {
+  UINT8 Kind;
+  UINT8 Radix;       /* SCAN_NUMBER: 10 or 16 */
+  EFI_STATUS Status; /* the scan's status; EFI_NOT_FOUND for a word that did not match */
+  const CHAR16 *Text;
+  const CHAR16 *End; /* the first code unit the scan did not take */
+  UINT64 Value;
+  /* SCAN_HEX_BYTES, SCAN_GUID, SCAN_IPV4, SCAN_IPV6: the caller's output after the scan, which still holds
+     what it held before when the scan failed; NULL when the scan refused its arguments. */
+  const UINT8 *Bytes;
+  UINTN ByteCount;
+  const CHAR16 *Word; /* SCAN_WORD */
+} SCAN_REPORT;
+
+typedef VOID(EFIAPI *SCAN_OBSERVER)(const SCAN_REPORT *Report);
+extern SCAN_OBSERVER ScanObserver;
 
 PCIHOOK_EXTERN_C_END
 

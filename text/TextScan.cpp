@@ -1,6 +1,8 @@
 // Scanners for node parameter text. Every routine looks at no code unit past the text's NUL, and the
 // number scanners at most SCAN_TEXT_LIMIT + 1 code units of their text. No routine writes an output before
 // it knows it succeeds, except the all-ones value and end position that a number scanner reports on overflow.
+// Each public scanner tells ScanObserver, when a host has set one, what it took; the scanners beneath the
+// GUID and address scanners do not, so one call makes one report.
 #include "TextScan.h"
 #include "ByteAccess.h"
 #include "DevicePath.h"
@@ -63,6 +65,28 @@ NumberScan HexNumber(const CHAR16 *Text) {
   return ReadDigits(p, 16);
 }
 
+// The observer is tested before a report is built, so without one a scan costs one load and branch more.
+void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHAR16 *End, const UINT8 *Bytes = nullptr,
+             UINTN ByteCount = 0) {
+  if (ScanObserver == nullptr) return;
+  const SCAN_REPORT Report = {Kind, 0, Status, Text, End, 0, Bytes, ByteCount, nullptr};
+  ScanObserver(&Report);
+}
+
+// A number scan as it ends; a text the length limit refuses took nothing and gave 0.
+NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix) {
+  if (ScanObserver != nullptr) {
+    const SCAN_REPORT Report = {SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0, nullptr};
+    ScanObserver(&Report);
+  }
+  return Scan;
+}
+
+NumberScan Refused(const CHAR16 *Text, UINT8 Radix) {
+  const NumberScan Scan = {0, Text, EFI_INVALID_PARAMETER};
+  return Text != nullptr ? ObserveNumber(Text, Scan, Radix) : Scan;
+}
+
 EFI_STATUS Report(const NumberScan &Scan, const CHAR16 **End, UINTN *Value) {
   *Value = Scan.Value;
   if (End != nullptr) *End = Scan.End;
@@ -71,11 +95,30 @@ EFI_STATUS Report(const NumberScan &Scan, const CHAR16 **End, UINTN *Value) {
 
 // ScanNumber's choice: hexadecimal when spaces (not tabs) and zeros lead to an 'x'.
 UINT64 AnyNumber(const CHAR16 *Text) {
-  if (!WithinLimit(Text)) return 0;
+  if (!WithinLimit(Text)) return Refused(Text, 10).Value;
   const CHAR16 *p = Text;
   while (*p == u' ') ++p;
   while (*p == u'0') ++p;
-  return (IsX(*p) ? HexNumber(Text) : DecimalNumber(Text)).Value;
+  if (IsX(*p)) return ObserveNumber(Text, HexNumber(Text), 16).Value;
+  return ObserveNumber(Text, DecimalNumber(Text), 10).Value;
+}
+
+struct BytesScan {
+  EFI_STATUS Status;
+  const CHAR16 *End;
+};
+
+// ScanHexBytes without its report, for the GUID scanner beneath it.
+BytesScan HexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize) {
+  if (Text == nullptr || Buffer == nullptr || DigitCount > SCAN_TEXT_LIMIT || DigitCount % 2 != 0)
+    return {EFI_INVALID_PARAMETER, Text};
+  if (BufferSize < DigitCount / 2) return {EFI_BUFFER_TOO_SMALL, Text};
+  // Checked before anything is written; the NUL of a short text is not a digit, so this stops there.
+  for (UINTN i = 0; i < DigitCount; ++i)
+    if (!IsHexDigit(Text[i])) return {EFI_UNSUPPORTED, Text + i};
+  for (UINTN i = 0; i < DigitCount; i += 2)
+    Buffer[i / 2] = static_cast<UINT8>(HexDigitValue(Text[i]) << 4 | HexDigitValue(Text[i + 1]));
+  return {EFI_SUCCESS, Text + DigitCount};
 }
 
 // Registry-form GUID: five groups of hex digits at fixed places, '-' after each of the first four.
@@ -96,6 +139,7 @@ struct Ipv6Scan {
   UINTN Count;        // bytes read so far
   UINTN DoubleColon;  // byte count where "::" stood, kIpv6Bytes + 1 while none was seen
   bool LimitPassed;
+  const CHAR16 *End;  // where the address ended, once it has
 };
 constexpr UINTN kNoDoubleColon = kIpv6Bytes + 1;
 
@@ -116,7 +160,13 @@ bool ReadIpv6Prefix(Ipv6Scan &Scan, const CHAR16 *p) {
   ++p;
   if (!IsHexDigit(*p) || !FirstNumberWithinLimit(Scan.LimitPassed, p)) return false;
   const NumberScan Prefix = DecimalNumber(p);
+  Scan.End = Prefix.End;
   return !EFI_ERROR(Prefix.Status) && Prefix.End != p && Prefix.Value <= kIpv6MaxPrefix;
+}
+
+bool EndIpv6(Ipv6Scan &Scan, const CHAR16 *p) {
+  Scan.End = p;
+  return true;
 }
 
 // Walks groups and the double colon until the address ends; false for text of the wrong form.
@@ -130,26 +180,56 @@ bool ReadIpv6(Ipv6Scan &Scan, const CHAR16 *Text) {
       ++p;
       Scan.DoubleColon = Scan.Count;
       if (*p == u'/') return ReadIpv6Prefix(Scan, p);
-      if (!IsHexDigit(*p)) return true;
+      if (!IsHexDigit(*p)) return EndIpv6(Scan, p);
     } else if (!IsHexDigit(*p)) {
       return false;
     }
     if (!ReadIpv6Group(Scan, p)) return false;
     if (*p == u'/') return ReadIpv6Prefix(Scan, p);
-    if (*p != u':' || Scan.Count == kIpv6Bytes) return true;
+    if (*p != u':' || Scan.Count == kIpv6Bytes) return EndIpv6(Scan, p);
     ++p;
   }
+}
+
+EFI_STATUS Ipv4Address(const CHAR16 *Text, UINT8 *Address, const CHAR16 *&End) {
+  // The first octet is the first number read and starts the text, so one check covers every later one.
+  if (!WithinLimit(Text)) return EFI_UNSUPPORTED;
+  UINT8 Work[4];
+  const CHAR16 *p = Text;
+  for (UINTN i = 0; i < sizeof Work; ++i) {
+    if (i != 0 && *p++ != u'.') return EFI_UNSUPPORTED;
+    if (!IsDecimalDigit(*p)) return EFI_UNSUPPORTED;
+    const NumberScan Octet = DecimalNumber(p);
+    if (EFI_ERROR(Octet.Status) || Octet.Value > 255) return EFI_UNSUPPORTED;
+    Work[i] = static_cast<UINT8>(Octet.Value);
+    p = Octet.End;
+  }
+  // Prefix lengths, each validated and dropped; a '/' without a digit after it ends the address.
+  while (*p == u'/' && IsDecimalDigit(p[1])) {
+    const NumberScan Prefix = DecimalNumber(++p);
+    if (EFI_ERROR(Prefix.Status) || Prefix.Value > kIpv4MaxPrefix) return EFI_UNSUPPORTED;
+    p = Prefix.End;
+  }
+  CopyBytes(Address, Work, sizeof Work);
+  End = p;
+  return EFI_SUCCESS;
 }
 
 }  // namespace
 
 extern "C" {
 
+SCAN_OBSERVER ScanObserver = nullptr;
+
 CHAR16 *NextParameter(CHAR16 **Cursor) {
   CHAR16 *Parameter = *Cursor;
-  if (*Parameter == 0) return Parameter;
+  if (*Parameter == 0) {
+    Observe(SCAN_PARAMETER, EFI_SUCCESS, Parameter, Parameter);
+    return Parameter;
+  }
   CHAR16 *p = Parameter;
   while (*p != 0 && *p != u',') ++p;
+  Observe(SCAN_PARAMETER, EFI_SUCCESS, Parameter, p);
   if (*p == u',') *p++ = 0;
   *Cursor = p;
   return Parameter;
@@ -171,17 +251,21 @@ UINTN HexDigitValue(CHAR16 Digit) {
 }
 
 EFI_STATUS ScanDecimalNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
-  if (Value == nullptr || !WithinLimit(Text)) return EFI_INVALID_PARAMETER;
-  return Report(DecimalNumber(Text), End, Value);
+  if (Value == nullptr) return EFI_INVALID_PARAMETER;
+  if (!WithinLimit(Text)) return Refused(Text, 10).Status;
+  return Report(ObserveNumber(Text, DecimalNumber(Text), 10), End, Value);
 }
 
 EFI_STATUS ScanHexNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
-  if (Value == nullptr || !WithinLimit(Text)) return EFI_INVALID_PARAMETER;
-  return Report(HexNumber(Text), End, Value);
+  if (Value == nullptr) return EFI_INVALID_PARAMETER;
+  if (!WithinLimit(Text)) return Refused(Text, 16).Status;
+  return Report(ObserveNumber(Text, HexNumber(Text), 16), End, Value);
 }
 
 // A text beyond the limit (or NULL) holds no number these three report: they give 0.
-UINT64 ScanHex64(const CHAR16 *Text) { return WithinLimit(Text) ? HexNumber(Text).Value : 0; }
+UINT64 ScanHex64(const CHAR16 *Text) {
+  return (WithinLimit(Text) ? ObserveNumber(Text, HexNumber(Text), 16) : Refused(Text, 16)).Value;
+}
 
 UINTN ScanNumber(const CHAR16 *Text) { return AnyNumber(Text); }
 
@@ -190,15 +274,12 @@ VOID ScanNumber64(const CHAR16 *Text, VOID *Value) {
 }
 
 EFI_STATUS ScanHexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize) {
-  if (Text == nullptr || Buffer == nullptr || DigitCount > SCAN_TEXT_LIMIT || DigitCount % 2 != 0)
-    return EFI_INVALID_PARAMETER;
-  if (BufferSize < DigitCount / 2) return EFI_BUFFER_TOO_SMALL;
-  // Checked before anything is written; the NUL of a short text is not a digit, so this stops there.
-  for (UINTN i = 0; i < DigitCount; ++i)
-    if (!IsHexDigit(Text[i])) return EFI_UNSUPPORTED;
-  for (UINTN i = 0; i < DigitCount; i += 2)
-    Buffer[i / 2] = static_cast<UINT8>(HexDigitValue(Text[i]) << 4 | HexDigitValue(Text[i + 1]));
-  return EFI_SUCCESS;
+  const BytesScan Scan = HexBytes(Text, DigitCount, Buffer, BufferSize);
+  // Past the argument checks the buffer holds DigitCount / 2 bytes, read or left as they were.
+  const bool Held = Scan.Status == EFI_SUCCESS || Scan.Status == EFI_UNSUPPORTED;
+  if (Text != nullptr)
+    Observe(SCAN_HEX_BYTES, Scan.Status, Text, Scan.End, Held ? Buffer : nullptr, Held ? DigitCount / 2 : 0);
+  return Scan.Status;
 }
 
 EFI_STATUS ScanGuid(const CHAR16 *Text, VOID *Guid) {
@@ -209,8 +290,12 @@ EFI_STATUS ScanGuid(const CHAR16 *Text, VOID *Guid) {
     // Groups are read in order, so every code unit before a '-' is known not to be the NUL.
     const GuidGroup &Group = kGuidGroups[i];
     const UINTN Size = Group.Digits / 2;
-    if (ScanHexBytes(Text + Group.Offset, Group.Digits, Next, Size) != EFI_SUCCESS) return EFI_UNSUPPORTED;
-    if (i + 1 < kGuidGroupCount && Text[Group.Offset + Group.Digits] != u'-') return EFI_UNSUPPORTED;
+    // The '-' is looked at only once the group's digits are known to be there (the || keeps that order).
+    if (HexBytes(Text + Group.Offset, Group.Digits, Next, Size).Status != EFI_SUCCESS ||
+        (i + 1 < kGuidGroupCount && Text[Group.Offset + Group.Digits] != u'-')) {
+      Observe(SCAN_GUID, EFI_UNSUPPORTED, Text, Text, static_cast<const UINT8 *>(Guid), sizeof Bytes);
+      return EFI_UNSUPPORTED;
+    }
     Next += Size;
   }
   // Data1, Data2 and Data3 are numbers stored little-endian; Data4 keeps text order.
@@ -218,46 +303,49 @@ EFI_STATUS ScanGuid(const CHAR16 *Text, VOID *Guid) {
   bytes::WriteLe(Bytes + 4, bytes::ReadBe<UINT16>(Bytes + 4));
   bytes::WriteLe(Bytes + 6, bytes::ReadBe<UINT16>(Bytes + 6));
   CopyBytes(Guid, Bytes, sizeof Bytes);
+  Observe(SCAN_GUID, EFI_SUCCESS, Text, Text + kGuidGroups[kGuidGroupCount - 1].Offset + 12,
+          static_cast<const UINT8 *>(Guid), sizeof Bytes);
   return EFI_SUCCESS;
 }
 
 EFI_STATUS ScanIpv4Address(const CHAR16 *Text, UINT8 *Address) {
   if (Text == nullptr || Address == nullptr) return EFI_INVALID_PARAMETER;
-  // The first octet is the first number read and starts the text, so one check covers every later one.
-  if (!WithinLimit(Text)) return EFI_UNSUPPORTED;
-  UINT8 Work[4];
-  const CHAR16 *p = Text;
-  for (UINTN i = 0; i < sizeof Work; ++i) {
-    if (i != 0 && *p++ != u'.') return EFI_UNSUPPORTED;
-    if (!IsDecimalDigit(*p)) return EFI_UNSUPPORTED;
-    const NumberScan Octet = DecimalNumber(p);
-    if (EFI_ERROR(Octet.Status) || Octet.Value > 255) return EFI_UNSUPPORTED;
-    Work[i] = static_cast<UINT8>(Octet.Value);
-    p = Octet.End;
-  }
-  // Prefix lengths, each validated and dropped; a '/' without a digit after it ends the address.
-  while (*p == u'/' && IsDecimalDigit(p[1])) {
-    const NumberScan Prefix = DecimalNumber(++p);
-    if (EFI_ERROR(Prefix.Status) || Prefix.Value > kIpv4MaxPrefix) return EFI_UNSUPPORTED;
-    p = Prefix.End;
-  }
-  CopyBytes(Address, Work, sizeof Work);
-  return EFI_SUCCESS;
+  const CHAR16 *End = Text;
+  const EFI_STATUS Status = Ipv4Address(Text, Address, End);
+  Observe(SCAN_IPV4, Status, Text, End, Address, 4);
+  return Status;
 }
 
 EFI_STATUS ScanIpv6Address(const CHAR16 *Text, UINT8 *Address) {
   if (Text == nullptr || Address == nullptr) return EFI_INVALID_PARAMETER;
-  Ipv6Scan Scan = {{}, 0, kNoDoubleColon, false};
-  if (!ReadIpv6(Scan, Text)) return EFI_UNSUPPORTED;
+  Ipv6Scan Scan = {{}, 0, kNoDoubleColon, false, Text};
+  const bool Read = ReadIpv6(Scan, Text);
   const bool HasDoubleColon = Scan.DoubleColon != kNoDoubleColon;
   // Eight groups leave nothing for "::" to stand for; fewer need it.
-  if (HasDoubleColon == (Scan.Count == kIpv6Bytes)) return EFI_UNSUPPORTED;
+  if (!Read || HasDoubleColon == (Scan.Count == kIpv6Bytes)) {
+    Observe(SCAN_IPV6, EFI_UNSUPPORTED, Text, Text, Address, kIpv6Bytes);
+    return EFI_UNSUPPORTED;
+  }
   const UINTN Head = HasDoubleColon ? Scan.DoubleColon : Scan.Count;
   const UINTN Tail = Scan.Count - Head;
   ZeroBytes(Address, kIpv6Bytes);
   CopyBytes(Address, Scan.Work, Head);
   CopyBytes(Address + kIpv6Bytes - Tail, Scan.Work + Head, Tail);
+  Observe(SCAN_IPV6, EFI_SUCCESS, Text, Scan.End, Address, kIpv6Bytes);
   return EFI_SUCCESS;
+}
+
+BOOLEAN MatchWord(const CHAR16 *Text, const CHAR16 *Word) {
+  if (Text == nullptr || Word == nullptr) return FALSE;
+  UINTN i = 0;
+  while (Word[i] != 0 && Text[i] == Word[i]) ++i;
+  const bool Matched = Word[i] == 0 && Text[i] == 0;
+  if (ScanObserver != nullptr) {
+    const SCAN_REPORT Report = {
+        SCAN_WORD, 0, Matched ? EFI_SUCCESS : EFI_NOT_FOUND, Text, Matched ? Text + i : Text, 0, nullptr, 0, Word};
+    ScanObserver(&Report);
+  }
+  return Matched ? TRUE : FALSE;
 }
 
 }  // extern "C"

@@ -24,7 +24,11 @@ struct Driver {
 
 bool LoadDriver(const char *Path, host::LoadedImage &Image, Driver &Target) {
   if (const host::ImageError Error = host::LoadImageFile(Path, Image)) {
-    std::fprintf(stderr, "boot-report: %s: %s\n", Path, host::Describe(Error).c_str());
+    // A file that could not be read is named by the message itself; a refused image by its path.
+    if (Error.InFile)
+      std::fprintf(stderr, "boot-report: %s: %s\n", Path, host::Describe(Error).c_str());
+    else
+      std::fprintf(stderr, "boot-report: %s\n", host::Describe(Error).c_str());
     return false;
   }
   const auto *AdjustEnabled = static_cast<const BOOLEAN *>(host::FindExport(Image, "ResourceTypeAdjustEnabled"));
@@ -122,18 +126,44 @@ void ReportOperations(const PCI_DEVICE_HOOK_PROTOCOL &Protocol) {
   std::printf("Resource types after HookOperation8: %s\n", TypesText(*Device).c_str());
 }
 
+constexpr char Usage[] =
+    "usage: boot-report [--] [PciDeviceHook.efi]\n"
+    "       boot-report --version\n"
+    "\n"
+    "Boots the driver image (by default the one this build made) in the host firmware with a sample Setup\n"
+    "variable, and prints what it installed and how its operations answer on a small device tree.\n";
+
+int UsageError(const char *Message) {
+  std::fprintf(stderr, "boot-report: %s\n\n%s", Message, Usage);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
 #ifdef PCIHOOK_IMAGE_PATH
-  const char *Path = argc > 1 ? argv[1] : PCIHOOK_IMAGE_PATH;
+  const char *Path = PCIHOOK_IMAGE_PATH;
 #else
-  const char *Path = argc > 1 ? argv[1] : nullptr;
+  const char *Path = nullptr;
 #endif
-  if (Path == nullptr) {
-    std::fprintf(stderr, "usage: boot-report PciDeviceHook.efi\n");
-    return 2;
+  int First = 1;
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(Usage, stdout);
+    return 0;
   }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("boot-report %s\n", PCIHOOK_VERSION);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--") == 0) {
+    First = 2;
+  } else if (argc > 1 && argv[1][0] == '-' && argv[1][1] != '\0') {
+    return UsageError((std::string("unknown option ") + argv[1]).c_str());
+  }
+  if (argc - First > 1) return UsageError("takes at most one image file");
+  if (argc - First == 1) Path = argv[First];
+  if (Path == nullptr) return UsageError("needs an image file");
+  if (*Path == '\0') return UsageError("the image file name is empty");
   host::LoadedImage Image;
   Driver Target;
   if (!LoadDriver(Path, Image, Target)) return 1;

@@ -69,7 +69,7 @@ TEST(TextEncoding, HexIgnoresWhiteSpaceAndNamesTheBadColumn) {
       {" 0 a\tF\nF ", "0AFF", ""},
       {"0aF", "", "odd number of hex digits: the last one is at column 3"},
       {"0x0a", "", "not a hex digit: 'x' at column 2"},
-      {"0a\x01", "", "not a hex digit: byte at column 3"},
+      {"0a\x01", "", "not a hex digit: byte 0x01 at column 3"},
       // A hex file holds many lines: the place is a line and a column in it.
       {"7fff\n04g0\n", "", "not a hex digit: 'g' at line 2, column 3"},
       {"0a0b\r\n0a\r\n  0aF\n", "", "odd number of hex digits: the last one is at line 3, column 5"},

@@ -1,5 +1,5 @@
-// devpath as built: each case runs the program and checks its standard output, standard error and exit
-// status.
+// devpath and boot-report as built: each case runs the program and checks its standard output, standard
+// error and exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -37,8 +37,9 @@ struct Streams {
   const char *Output = nullptr;
 };
 
-// Runs devpath with Arguments and Input on its standard input.
-Outcome Devpath(const std::vector<std::string> &Arguments, const std::string &Input = "", Streams Use = {}) {
+// Runs Program with Arguments and Input on its standard input.
+Outcome RunProgram(const char *Program, const std::vector<std::string> &Arguments, const std::string &Input = "",
+                   Streams Use = {}) {
   const std::string In = Scratch("in"), Out = Scratch("out"), Err = Scratch("err");
   std::ofstream(In, std::ios::binary) << Input;
   posix_spawn_file_actions_t Files;
@@ -47,12 +48,12 @@ Outcome Devpath(const std::vector<std::string> &Arguments, const std::string &In
   posix_spawn_file_actions_addopen(&Files, 1, Use.Output != nullptr ? Use.Output : Out.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&Files, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char *> Argv{const_cast<char *>(DEVPATH_PROGRAM)};
+  std::vector<char *> Argv{const_cast<char *>(Program)};
   for (const std::string &Argument : Arguments) Argv.push_back(const_cast<char *>(Argument.c_str()));
   Argv.push_back(nullptr);
   pid_t Child = 0;
   Outcome Result;
-  if (posix_spawn(&Child, DEVPATH_PROGRAM, &Files, nullptr, Argv.data(), environ) == 0) {
+  if (posix_spawn(&Child, Program, &Files, nullptr, Argv.data(), environ) == 0) {
     int Status = 0;
     waitpid(Child, &Status, 0);
     Result.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
@@ -66,12 +67,16 @@ Outcome Devpath(const std::vector<std::string> &Arguments, const std::string &In
   return Result;
 }
 
+Outcome Devpath(const std::vector<std::string> &Arguments, const std::string &Input = "", Streams Use = {}) {
+  return RunProgram(DEVPATH_PROGRAM, Arguments, Input, Use);
+}
+
 struct Case {
   std::vector<std::string> Arguments;
   std::string Input;  // standard input
   int Status;
   std::string Out;
-  std::string Err;  // the first line of standard error
+  std::string Err;  // the first line of standard error, or all of it when this ends in a newline
 };
 
 void PrintTo(const Case &C, std::ostream *Out) {
@@ -133,7 +138,12 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: to-text: cannot read /nonexistent/path: No such file or directory"},
+     "devpath: to-text: cannot open /nonexistent/path: No such file or directory"},
+    {{"from-text", "-o", "/nonexistent/dir/out", "Msg(1)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: cannot open /nonexistent/dir/out: No such file or directory"},
     // A directory opens but does not read: that is a read error, not an empty path.
     {{"to-text", "-f", "/"}, "", 1, "", "devpath: to-text: cannot read /: Is a directory"},
     // Usage errors.
@@ -147,6 +157,412 @@ const Case Cases[] = {
     {{"to-text", "7fff0400", "-f", "x"}, "", 2, "", "devpath: to-text takes HEX or -f FILE, not both"},
     {{"to-text", "--hex-input", "7fff0400"}, "", 2, "", "devpath: to-text: --hex-input goes with -f FILE"},
     {{"to-text", "--shortcuts", "7fff0400"}, "", 2, "", "devpath: to-text: unknown option --shortcuts"},
+    // Every option at most once, and never an empty file name.
+    {{"from-text", "-o", "a", "-o", "b", "Msg(1)"}, "", 2, "", "devpath: from-text: -o given twice"},
+    {{"from-text", "--lenient", "--lenient", "Msg(1)"}, "", 2, "", "devpath: from-text: --lenient given twice"},
+    {{"to-text", "--display-only", "--display-only", "7fff0400"},
+     "",
+     2,
+     "",
+     "devpath: to-text: --display-only given twice"},
+    {{"to-text", "-f", "-", "-f", "-"}, "", 2, "", "devpath: to-text: -f given twice"},
+    {{"to-text", "-f", ""}, "", 2, "", "devpath: to-text: -f needs a FILE, not an empty name"},
+    {{"from-text", "-o", "", "Msg(1)"}, "", 2, "", "devpath: from-text: -o needs a FILE, not an empty name"},
+    {{"from-text", "-f", "x", "Msg(1)"}, "", 2, "", "devpath: from-text takes TEXT or -f FILE, not both"},
+    {{"from-text", "-f", "x", "-o", "y"}, "", 2, "", "devpath: from-text: -o goes with one TEXT, not with -f"},
+    // "--" ends the options of every command.
+    {{"to-text", "--", "7fff0400"}, "", 0, "\n", ""},
+    {{"from-text", "--lenient", "--", "--lenient"},
+     "",
+     0,
+     "04041800"
+     "2d002d006c0065006e00690065006e0074000000"
+     "7fff0400\n",
+     ""},
+    {{"help", "frob"}, "", 2, "", "devpath: help: unknown command frob"},
+    {{"help", "from-text", "to-text"}, "", 2, "", "devpath: help takes at most one COMMAND"},
+    {{"--version"}, "", 0, "devpath " PCIHOOK_VERSION "\n", ""},
+
+    // White space around a path is dropped, and columns still count from the text as typed; a text of
+    // only white space is no path (the library would read a file path of blanks), the empty text the
+    // empty path.
+    {{"from-text", "  Msg(11)\t"}, "", 0, "030b04007fff0400\n", ""},
+    {{"from-text", "  Nope(1)"}, "", 1, "", "devpath: from-text: unknown keyword at column 3"},
+    {{"from-text", " \t "}, "", 1, "", "devpath: from-text: only white space, no path"},
+    {{"from-text", ""}, "", 0, "7fff0400\n", ""},
+
+    // -f: one path a line, one output line each (empty for a line in error), every line tried.
+    {{"from-text", "-f", "-"},
+     "Path(1,5,0A0B)\n  Msg(11)\r\n\nPath(1,5,0x0A0B)\n \t\nNope(1)",
+     1,
+     "010506000a0b7fff0400\n030b04007fff0400\n7fff0400\n\n\n\n",
+     "devpath: from-text: standard input: line 4: column 10: parameter 3 of Path: '0x0A0B' is not hex data (the "
+     "library reads it as 000000)\n"
+     "devpath: from-text: standard input: line 5: only white space, no path\n"
+     "devpath: from-text: standard input: line 6: unknown keyword at column 1\n"},
+    {{"from-text", "--lenient", "-f", "-"}, "Path(1,5,0x0A0B)\n", 0, "010507000000007fff0400\n", ""},
+    {{"from-text", "-f", "-"}, "", 0, "", ""},
+    {{"from-text", "-f", "/nonexistent/paths"},
+     "",
+     1,
+     "",
+     "devpath: from-text: cannot open /nonexistent/paths: No such file or directory"},
+
+    // Inputs are bounded: an endless one stops at the limit, hex input at its first character that is
+    // neither hex nor white space.
+    {{"from-text", "-f", "/dev/zero"},
+     "",
+     1,
+     "",
+     "devpath: from-text: /dev/zero is larger than the input limit of 4 MiB (4194304 bytes)\n"},
+    {{"to-text", "-f", "/dev/zero"},
+     "",
+     1,
+     "",
+     "devpath: to-text: /dev/zero is larger than the input limit of 4 MiB (4194304 bytes)\n"},
+    {{"to-text", "--hex-input", "-f", "/dev/zero"},
+     "",
+     1,
+     "",
+     "devpath: to-text: not a hex digit: byte 0x00 at column 1\n"},
+    {{"to-text", "--hex-input", "-f", "-"},
+     "7fff0400 zz",
+     1,
+     "",
+     "devpath: to-text: not a hex digit: 'z' at column 10\n"},
+    {{"to-text", "--hex-input", "-f", "-"},
+     "7fff\n04\xC3\xA9"
+     "00",
+     1,
+     "",
+     "devpath: to-text: not a hex digit: byte 0xC3 at line 2, column 3\n"},
+
+    // Strict reading: every parameter read in full by its reader. The generic forms, as the library reads
+    // them and as --lenient gives them.
+    {{"from-text", "Path(1,5,0x0A0B)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 10: parameter 3 of Path: '0x0A0B' is not hex data (the library reads it as 000000)"},
+    {{"from-text", "--lenient", "Path(1,5,0x0A0B)"}, "", 0, "010507000000007fff0400\n", ""},
+    {{"from-text", "Path(1,5,0A 0B)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 10: parameter 3 of Path: '0A 0B' is not hex data (the library reads it as 0000)"},
+    {{"from-text", "--lenient", "Path(1,5,0A 0B)"}, "", 0, "0105060000007fff0400\n", ""},
+    {{"from-text", "Path(1,5,0A0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 10: parameter 3 of Path: '0A0' is not hex data of whole bytes (the library reads it "
+     "as 0a)"},
+    {{"from-text", "--lenient", "Path(1,5,0A0)"}, "", 0, "010505000a7fff0400\n", ""},
+    {{"from-text", "Path(256,5)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 6: parameter 1 of Path: '256' is too big for its field (the library reads it as 0)"},
+    {{"from-text", "Path(99999999999999999999999,5)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 6: parameter 1 of Path: '99999999999999999999999' is too big for its field (the "
+     "library reads it as 255)"},
+    {{"from-text", "--lenient", "Path(99999999999999999999999,5)"}, "", 0, "ff0504007fff0400\n", ""},
+    {{"from-text", "HardwarePath(x)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 14: parameter 1 of HardwarePath: 'x' is not a number (the library reads it as 0)"},
+    {{"from-text", "Path(0x1,0x)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 10: parameter 2 of Path: '0x' is not a number (the library reads it as 0x0)"},
+    {{"from-text", "Path(1,5,0A0B,7)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 15: parameter 4 of Path: '7' is beyond the parameters Path takes (the library "
+     "ignores it)"},
+    {{"from-text", "Path(1,5,0A0B,)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 15: parameter 4 of Path: '' is beyond the parameters Path takes (the library "
+     "ignores it)"},
+    // An empty parameter is the form's default; a later node's column counts from the start of the path.
+    {{"from-text", "Path(1,5,)"}, "", 0, "010504007fff0400\n", ""},
+    {{"from-text", "Msg(11)/Pci(0,1)/Path(1,5,0x0A0B)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 27: parameter 3 of Path: '0x0A0B' is not hex data (the library reads it as 000000)"},
+    // Hardware: numbers in either base, fitting their fields.
+    {{"from-text", "Pci(0,0x1F)"},
+     "",
+     0,
+     "010106001f00"
+     "7fff0400\n",
+     ""},
+    {{"from-text", "Pci(12ab,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 5: parameter 1 of Pci: '12ab' is not a number (the library reads it as 12)"},
+    {{"from-text", "Pci(0x100,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 5: parameter 1 of Pci: '0x100' is too big for its field (the library reads it as "
+     "0x0)"},
+    {{"from-text", "Ctrl(0x100000000)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 6: parameter 1 of Ctrl: '0x100000000' is too big for its field (the library reads "
+     "it as 0x0)"},
+    {{"from-text", "Pci(0,1,2)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 9: parameter 3 of Pci: '2' is beyond the parameters Pci takes (the library ignores "
+     "it)"},
+    // ACPI: an identifier the reader takes apart itself must come back as typed.
+    {{"from-text", "Acpi(PNP0A0,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 6: parameter 1 of Acpi: 'PNP0A0' is not taken as typed (the library reads it as "
+     "PNP00A0)"},
+    {{"from-text", "AcpiAdr(1,x)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 11: parameter 2 of AcpiAdr: 'x' is not a number (the library reads it as 0)"},
+    {{"from-text", "Acpi(PNP0A03,0x100000000)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 14: parameter 2 of Acpi: '0x100000000' is too big for its field (the library reads "
+     "it as 0x0)"},
+    {{"from-text", "PciRoot(0x1,2)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 13: parameter 2 of PciRoot: '2' is beyond the parameters PciRoot takes (the "
+     "library ignores it)"},
+    // BBS: a word or a number; a description the node cannot hold as typed.
+    {{"from-text", "BBS(Flopy,abc,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 5: parameter 1 of BBS: 'Flopy' is not a number or one of Floppy, HD, CDROM, "
+     "PCMCIA, USB, Network (the library reads it as 0)"},
+    {{"from-text", "BBS(HD,abc,0x10000)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 12: parameter 3 of BBS: '0x10000' is too big for its field (the library reads it "
+     "as 0x0)"},
+    {{"from-text", "BBS(HD,\xE2\x82\xAC,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 8: parameter 2 of BBS: '\xE2\x82\xAC' is not taken as typed (the library reads it "
+     "as \xC2\xAC)"},
+    // Storage and USB: words, groups the reader splits itself, fields of every width.
+    {{"from-text", "Ata(Primary,Maser,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 13: parameter 2 of Ata: 'Maser' is not a number or one of Master, Slave (the "
+     "library reads it as 0)"},
+    {{"from-text", "SasEx(0x1,0x2,0x3,SATA,Externl,Expanded,1)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 24: parameter 5 of SasEx: 'Externl' is not a number or one of External, Internal "
+     "(the library reads it as 0)"},
+    {{"from-text", "NVMe(1,0-1-2-3-4-5-6-7)"},
+     "",
+     0,
+     "03171000010000000706050403020100"
+     "7fff0400\n",
+     ""},
+    {{"from-text", "NVMe(1,00-11-2x-33-44-55-66-77)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 8: parameter 2 of NVMe: '00-11-2x-33-44-55-66-77' has '2x', which is not a number "
+     "(the library reads it as 2)"},
+    {{"from-text", "NVMe(1,100-1-2-3-4-5-6-7)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 8: parameter 2 of NVMe: '100-1-2-3-4-5-6-7' has '100', which is too big for its "
+     "field (the library reads it as 0)"},
+    {{"from-text", "NVMe(1,00-11-22-33-44-55-66-77-88)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 8: parameter 2 of NVMe: '00-11-22-33-44-55-66-77-88' has '88', which the library "
+     "ignores"},
+    {{"from-text", "Sata(1,0x10000,3)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 8: parameter 2 of Sata: '0x10000' is too big for its field (the library reads it "
+     "as 0x0)"},
+    {{"from-text", "UsbWwid(1,2,3,abc)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 15: parameter 4 of UsbWwid: 'abc' is not taken as typed (the library reads it as "
+     "\"abc\")"},
+    {{"from-text", "UsbClass(0x1,0x2,0x3,0x4,0x5,6)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 30: parameter 6 of UsbClass: '6' is beyond the parameters UsbClass takes (the "
+     "library ignores it)"},
+    // Vendor nodes and UART: GUIDs, vendor data, the words a reader falls back to.
+    {{"from-text", "VenHw(1234567-1234-1234-1234-123456789abc)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 7: parameter 1 of VenHw: '1234567-1234-1234-1234-123456789abc' is not a GUID (the "
+     "library reads it as 00000000-0000-0000-0000-000000000000)"},
+    {{"from-text", "VenHw(12345678-1234-1234-1234-123456789abc,0A0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 44: parameter 2 of VenHw: '0A0' is not hex data of whole bytes (the library reads "
+     "it as 0000)"},
+    {{"from-text", "UartFlowCtrl(None)"},
+     "",
+     0,
+     "030a18009d9a49372f54894ca02635da142094e400000000"
+     "7fff0400\n",
+     ""},
+    {{"from-text", "UartFlowCtrl(Foo)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 14: parameter 1 of UartFlowCtrl: 'Foo' is not one of XonXoff, Hardware (the library "
+     "reads it as None)"},
+    {{"from-text", "Uart(115200,8,Even,1)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 15: parameter 3 of Uart: 'Even' is not taken as typed (the library reads it as E)"},
+    {{"from-text", "Uart(115200,300,N,1)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 13: parameter 2 of Uart: '300' is too big for its field (the library reads it as "
+     "44)"},
+    {{"from-text", "VenPcAnsi(1)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 11: VenPcAnsi takes no parameters (the library ignores '1')"},
+    {{"from-text", "VenUtf8(,N)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 9: VenUtf8 takes no parameters (the library ignores ',N')"},
+    // Network and wireless: addresses, option words, a gateway without its mask.
+    {{"from-text", "IPv4(192.168.0.1.5,TCP,Static,192.168.0.2)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 6: parameter 1 of IPv4: '192.168.0.1.5' is not an IPv4 address (the library reads "
+     "it as 192.168.0.1)"},
+    {{"from-text", "IPv4(192.168.0.1,TCP,DHCQ,192.168.0.2)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 22: parameter 3 of IPv4: 'DHCQ' is not the word Static (the library reads it as "
+     "DHCP)"},
+    {{"from-text", "IPv4(192.168.0.1,UDP,Static,192.168.0.2,192.168.0.254)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 41: parameter 5 of IPv4: '192.168.0.254' is not taken as typed (the library reads "
+     "it as 0.0.0.0)"},
+    {{"from-text", "IPv6(fe80::1,TCP,Statik,::2)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 18: parameter 3 of IPv6: 'Statik' is not one of Static, StatelessAutoConfigure (the "
+     "library reads it as StatefulAutoConfigure)"},
+    {{"from-text", "MAC(00112233445,1)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 5: parameter 1 of MAC: '00112233445' is not hex data of whole bytes (the library "
+     "reads it as 000000000000)"},
+    {{"from-text", "Vlan(70000)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 6: parameter 1 of Vlan: '70000' is too big for its field (the library reads it as "
+     "4464)"},
+    {{"from-text", "iSCSI(iqn.x,1,0,None,None,None,UDP)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 32: parameter 7 of iSCSI: 'UDP' is not the word TCP (the library reads it as "
+     "reserved)"},
+    {{"from-text", "Uri(a,b)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 7: parameter 2 of Uri: 'b' is beyond the parameters Uri takes (the library ignores "
+     "it)"},
+    {{"from-text", "Wi-Fi(abcdefghijabcdefghijabcdefghijabc)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 7: parameter 1 of Wi-Fi: 'abcdefghijabcdefghijabcdefghijabc' is not taken as typed "
+     "(the library reads it as abcdefghijabcdefghijabcdefghijab)"},
+    {{"from-text", "BluetoothLE(001122334455,256)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 26: parameter 2 of BluetoothLE: '256' is too big for its field (the library reads "
+     "it as 0)"},
+    // Media: a signature a form leaves out, a partition type word.
+    {{"from-text", "HD(1,MBX,0x1234,0x800,0x1000)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 6: parameter 2 of HD: 'MBX' is not a number or one of MBR, GPT (the library reads "
+     "it as 0)"},
+    {{"from-text", "HD(1,3,5,0x800,0x1000)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 8: parameter 3 of HD: '5' is not taken as typed (the library reads it as 0)"},
+    {{"from-text", "Fv(1234)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 4: parameter 1 of Fv: '1234' is not a GUID (the library reads it as "
+     "00000000-0000-0000-0000-000000000000)"},
+    {{"from-text", "Offset(0x10,x)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 13: parameter 2 of Offset: 'x' is not a number (the library reads it as 0)"},
+    {{"from-text", "CDROM(1,0x10,0x20,1)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 19: parameter 4 of CDROM: '1' is beyond the parameters CDROM takes (the library "
+     "ignores it)"},
 };
 
 class DevpathTest : public ::testing::TestWithParam<Case> {};
@@ -156,14 +572,22 @@ TEST_P(DevpathTest, PrintsAndExitsAsExpected) {
   const Outcome Result = Devpath(C.Arguments, C.Input);
   EXPECT_EQ(Result.Status, C.Status);
   EXPECT_EQ(Result.Out, C.Out);
-  EXPECT_EQ(Result.Err.substr(0, Result.Err.find('\n')), C.Err);
+  if (!C.Err.empty() && C.Err.back() == '\n')
+    EXPECT_EQ(Result.Err, C.Err);
+  else
+    EXPECT_EQ(Result.Err.substr(0, Result.Err.find('\n')), C.Err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DevpathTest, ::testing::ValuesIn(Cases));
 
 TEST(Devpath, HelpGoesToStandardOutput) {
-  for (const std::vector<std::string> &Arguments :
-       {std::vector<std::string>{"--help"}, {"from-text", "--help"}, {"to-text", "--help"}}) {
+  for (const std::vector<std::string> &Arguments : {std::vector<std::string>{"--help"},
+                                                    {"from-text", "--help"},
+                                                    {"to-text", "--help"},
+                                                    {"help"},
+                                                    {"help", "to-text"},
+                                                    {"help", "--", "from-text"},
+                                                    {"from-text", "-o", "x", "--help"}}) {
     const Outcome Result = Devpath(Arguments);
     EXPECT_EQ(Result.Status, 0);
     EXPECT_EQ(Result.Out.rfind("usage: devpath", 0), 0u) << Result.Out;
@@ -204,6 +628,78 @@ TEST(Devpath, RawBytesGoToTheOutputFileAndReadBack) {
   EXPECT_EQ(Read.Status, 0) << Read.Err;
   EXPECT_EQ(Read.Out.rfind("Path(1,5,0A0B),", 0), 0u) << Read.Out;
   std::remove(File.c_str());
+}
+
+// The input limit is exact: a file of 4 MiB is read (and is no path), one byte more is refused unread.
+TEST(Devpath, InputsUpToTheLimitAreRead) {
+  const std::string File = Scratch("limit.bin");
+  constexpr size_t Limit = size_t{4} << 20;
+  for (const size_t Size : {Limit, Limit + 1}) {
+    std::ofstream(File, std::ios::binary) << std::string(Size, '\x7f');
+    const Outcome Result = Devpath({"to-text", "-f", File});
+    EXPECT_EQ(Result.Status, 1);
+    const std::string Refused =
+        "devpath: to-text: " + File + " is larger than the input limit of 4 MiB (4194304 bytes)\n";
+    if (Size == Limit)
+      EXPECT_NE(Result.Err, Refused);
+    else
+      EXPECT_EQ(Result.Err, Refused);
+  }
+  std::remove(File.c_str());
+}
+
+struct ReportCase {
+  std::vector<std::string> Arguments;
+  int Status;
+  std::string Err;  // the first line of standard error
+};
+
+void PrintTo(const ReportCase &C, std::ostream *Out) {
+  for (const std::string &Argument : C.Arguments) *Out << "'" << Argument << "' ";
+}
+
+// boot-report refuses what it cannot read with a message, never an abort, and a file that could not be
+// read has no file offset to name.
+const ReportCase ReportCases[] = {
+    {{"/"}, 1, "boot-report: / is a directory"},
+    {{"/nonexistent/PciDeviceHook.efi"},
+     1,
+     "boot-report: cannot open /nonexistent/PciDeviceHook.efi: No such file or directory"},
+    {{"/dev/zero"}, 1, "boot-report: /dev/zero is not a regular file (a stream or a device)"},
+    {{"--", "/dev/null"}, 1, "boot-report: /dev/null is not a regular file (a stream or a device)"},
+    {{""}, 2, "boot-report: the image file name is empty"},
+    {{"a.efi", "b.efi"}, 2, "boot-report: takes at most one image file"},
+    {{"-x"}, 2, "boot-report: unknown option -x"},
+};
+
+class BootReportTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(BootReportTest, RefusesWithAMessage) {
+  const ReportCase &C = GetParam();
+  const Outcome Result = RunProgram(BOOT_REPORT_PROGRAM, C.Arguments);
+  EXPECT_EQ(Result.Status, C.Status);
+  EXPECT_EQ(Result.Out, "");
+  EXPECT_EQ(Result.Err.substr(0, Result.Err.find('\n')), C.Err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BootReportTest, ::testing::ValuesIn(ReportCases));
+
+TEST(BootReport, ReadsAFileThatIsNoImageAndNamesTheOffset) {
+  const std::string File = Scratch("not-an-image.efi");
+  std::ofstream(File, std::ios::binary) << std::string(100, 'x');
+  const Outcome Result = RunProgram(BOOT_REPORT_PROGRAM, {File});
+  EXPECT_EQ(Result.Status, 1);
+  EXPECT_EQ(Result.Err, "boot-report: " + File + ": no MZ signature (file offset 0x0)\n");
+  std::remove(File.c_str());
+}
+
+TEST(BootReport, HelpAndVersionGoToStandardOutput) {
+  const Outcome Help = RunProgram(BOOT_REPORT_PROGRAM, {"--help"});
+  EXPECT_EQ(Help.Status, 0);
+  EXPECT_EQ(Help.Out.rfind("usage: boot-report", 0), 0u) << Help.Out;
+  const Outcome Version = RunProgram(BOOT_REPORT_PROGRAM, {"--version"});
+  EXPECT_EQ(Version.Status, 0);
+  EXPECT_EQ(Version.Out, "boot-report " PCIHOOK_VERSION "\n");
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// What the scanners tell an observer: one report a call, with where the scan stopped, its value or the
+// caller's output, and the word compared. Strict reading in devpath rests on these places being exact.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TextScan.h"
+#include "TextScanTestSupport.h"
+
+namespace {
+
+struct Seen {
+  UINT8 Kind;
+  EFI_STATUS Status;
+  ptrdiff_t End;  // code units from the start of the text
+  UINT64 Value;
+  std::string Bytes;
+  std::u16string Word;
+};
+
+std::vector<Seen> *Reports = nullptr;
+const CHAR16 *Start = nullptr;
+
+VOID EFIAPI Record(const SCAN_REPORT *Report) {
+  Seen Kept{Report->Kind, Report->Status, Report->End - Start, Report->Value, "", u""};
+  if (Report->Bytes != nullptr) Kept.Bytes = Hex(Report->Bytes, Report->ByteCount);
+  if (Report->Word != nullptr) Kept.Word = Report->Word;
+  Reports->push_back(Kept);
+}
+
+// Runs Scan on Text with the observer set, and gives what it reported.
+std::vector<Seen> Observed(const std::u16string &Text, const std::function<void(CHAR16 *)> &Scan) {
+  std::vector<Seen> Got;
+  std::u16string Copy = Text;
+  Reports = &Got;
+  Start = Copy.c_str();
+  ScanObserver = Record;
+  Scan(Copy.data());
+  ScanObserver = nullptr;
+  return Got;
+}
+
+TEST(ScanObserver, EachScannerReportsWhereItStoppedAndWhatItGave) {
+  UINT8 Out[16] = {};
+  UINTN Value = 0;
+  const struct {
+    const char *Name;
+    std::u16string Text;
+    std::function<void(CHAR16 *)> Scan;
+    UINT8 Kind;
+    EFI_STATUS Status;
+    ptrdiff_t End;
+    UINT64 Value;
+    std::string Bytes;
+  } Cases[] = {
+      {"decimal", u"12ab", [](CHAR16 *T) { ScanNumber(T); }, SCAN_NUMBER, EFI_SUCCESS, 2, 12, ""},
+      {"hex prefix", u" 0x1Fg", [](CHAR16 *T) { ScanNumber(T); }, SCAN_NUMBER, EFI_SUCCESS, 5, 31, ""},
+      {"no digits", u"x1", [](CHAR16 *T) { ScanNumber(T); }, SCAN_NUMBER, EFI_SUCCESS, 0, 0, ""},
+      {"overflow", u"18446744073709551616", [](CHAR16 *T) { ScanNumber(T); }, SCAN_NUMBER, EFI_UNSUPPORTED, 19,
+       ~UINT64{0}, ""},
+      {"64-bit store", u"0x10", [&](CHAR16 *T) { ScanNumber64(T, Out); }, SCAN_NUMBER, EFI_SUCCESS, 4, 16, ""},
+      {"bare hex", u"ff-", [](CHAR16 *T) { ScanHex64(T); }, SCAN_NUMBER, EFI_SUCCESS, 2, 255, ""},
+      {"end pointer", u"7 ", [&](CHAR16 *T) { ScanDecimalNumber(T, nullptr, &Value); }, SCAN_NUMBER, EFI_SUCCESS, 1, 7,
+       ""},
+      {"hex bytes", u"0a0bzz", [&](CHAR16 *T) { ScanHexBytes(T, 4, Out, 2); }, SCAN_HEX_BYTES, EFI_SUCCESS, 4, 0,
+       "0A0B"},
+      // A failed scan leaves the output as it was (the row above's bytes), and the report shows it so.
+      {"bad hex", u"0x0A", [&](CHAR16 *T) { ScanHexBytes(T, 4, Out, 2); }, SCAN_HEX_BYTES, EFI_UNSUPPORTED, 1, 0,
+       "0A0B"},
+      {"guid", u"EA4B0675-1F36-4ABE-BB3A-6D60760A02A2}", [&](CHAR16 *T) { ScanGuid(T, Out); }, SCAN_GUID, EFI_SUCCESS,
+       36, 0, "75064BEA361FBE4ABB3A6D60760A02A2"},
+      {"ipv4 with prefixes", u"1.2.3.4/24/8.5", [&](CHAR16 *T) { ScanIpv4Address(T, Out); }, SCAN_IPV4, EFI_SUCCESS, 12,
+       0, "01020304"},
+      {"ipv4 ends at a dot", u"1.2.3.4.5", [&](CHAR16 *T) { ScanIpv4Address(T, Out); }, SCAN_IPV4, EFI_SUCCESS, 7, 0,
+       "01020304"},
+      {"ipv6 ends at a dot", u"::ffff:1.2", [&](CHAR16 *T) { ScanIpv6Address(T, Out); }, SCAN_IPV6, EFI_SUCCESS, 8, 0,
+       "000000000000000000000000FFFF0001"},
+      {"ipv6 prefix", u"1::/64,", [&](CHAR16 *T) { ScanIpv6Address(T, Out); }, SCAN_IPV6, EFI_SUCCESS, 6, 0,
+       "00010000000000000000000000000000"},
+      {"parameter", u"ab,c", [](CHAR16 *T) { NextParameter(&T); }, SCAN_PARAMETER, EFI_SUCCESS, 2, 0, ""},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::vector<Seen> Got = Observed(C.Text, C.Scan);
+    ASSERT_EQ(Got.size(), 1u);
+    EXPECT_EQ(Got[0].Kind, C.Kind);
+    EXPECT_EQ(Got[0].Status, C.Status);
+    EXPECT_EQ(Got[0].End, C.End);
+    if (C.Kind == SCAN_NUMBER) {
+      EXPECT_EQ(Got[0].Value, C.Value);
+    }
+    EXPECT_EQ(Got[0].Bytes, C.Bytes);
+  }
+}
+
+TEST(ScanObserver, MatchWordReportsTheWordAndWhetherTheWholeTextWasIt) {
+  const struct {
+    std::u16string Text;
+    const CHAR16 *Word;
+    bool Matches;
+  } Cases[] = {{u"TCP", u"TCP", true}, {u"TCPx", u"TCP", false}, {u"TC", u"TCP", false}, {u"tcp", u"TCP", false}};
+  for (const auto &C : Cases) {
+    const CHAR16 *Word = C.Word;
+    const bool Matches = C.Matches;
+    SCOPED_TRACE(Utf8(C.Text));
+    BOOLEAN Result = FALSE;
+    const std::vector<Seen> Got = Observed(C.Text, [&](CHAR16 *T) { Result = MatchWord(T, Word); });
+    EXPECT_EQ(Result, Matches ? TRUE : FALSE);
+    ASSERT_EQ(Got.size(), 1u);
+    EXPECT_EQ(Got[0].Kind, SCAN_WORD);
+    EXPECT_EQ(Got[0].Status, Matches ? EFI_SUCCESS : EFI_NOT_FOUND);
+    EXPECT_EQ(Got[0].End, Matches ? 3 : 0);
+    EXPECT_EQ(Got[0].Word, Word);
+  }
+  EXPECT_EQ(MatchWord(nullptr, u"TCP"), FALSE);
+}
+
+}  // namespace
