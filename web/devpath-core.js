@@ -198,13 +198,52 @@
       const r = result(ex.dp_to_text(address, bytes.length, displayOnly ? 1 : 0, allowShortcuts ? 1 : 0));
       ex.dp_free(address);
       if (!r.ok) return { ok: false, code: r.code, status: r.status, message: r.message, position: r.position };
-      const units = new Uint16Array(memory(), r.data, r.size);
-      let text = '';
-      for (let i = 0; i < units.length; i += 4096) text += String.fromCharCode.apply(null, units.subarray(i, i + 4096));
-      return { ok: true, text };
+      return { ok: true, text: utf16(r.data, r.size) };
     }
 
-    return { fromText, toText, liveBlocks: () => ex.dp_live_blocks() };
+    function utf16(address, length) {
+      const units = new Uint16Array(memory(), address, length);
+      let text = '';
+      for (let i = 0; i < units.length; i += 4096) text += String.fromCharCode.apply(null, units.subarray(i, i + 4096));
+      return text;
+    }
+
+    const MARKS = ['node', 'instance-end', 'path-end', 'malformed'];
+    const RECORD_SIZE = 36;
+
+    // Bytes node by node: { ok, status, message, position, records } with a record for each node up to the
+    // end node, or up to and including the malformed one: { offset, size, length, type, subType, mark,
+    // generic, headerRead, typeName, kindName, text, problem } (absent strings are null).
+    function walk(bytes, displayOnly, allowShortcuts) {
+      const address = input(bytes.length);
+      new Uint8Array(memory(), address, bytes.length).set(bytes);
+      const r = result(ex.dp_walk(address, bytes.length, displayOnly ? 1 : 0, allowShortcuts ? 1 : 0));
+      ex.dp_free(address);
+      const view = new DataView(memory());
+      const string = (at) => (view.getUint32(at, true) ? cString(view.getUint32(at, true)) : null);
+      const records = [];
+      for (let i = 0; i < r.size; ++i) {
+        const at = r.data + i * RECORD_SIZE;
+        const text = view.getUint32(at + 24, true);
+        records.push({
+          offset: view.getUint32(at, true),
+          size: view.getUint32(at + 4, true),
+          length: view.getUint16(at + 8, true),
+          type: view.getUint8(at + 10),
+          subType: view.getUint8(at + 11),
+          mark: MARKS[view.getUint8(at + 12)],
+          generic: view.getUint8(at + 13) !== 0,
+          headerRead: view.getUint8(at + 14) !== 0,
+          typeName: string(at + 16),
+          kindName: string(at + 20),
+          text: text ? utf16(text, view.getUint32(at + 28, true)) : null,
+          problem: string(at + 32),
+        });
+      }
+      return { ok: r.ok, code: r.code, status: r.status, message: r.message, position: r.position, records };
+    }
+
+    return { fromText, toText, walk: ex.dp_walk ? walk : null, liveBlocks: () => ex.dp_live_blocks() };
   }
 
   async function load(bytes) {
