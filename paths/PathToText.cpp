@@ -1,6 +1,8 @@
 // A binary path to text: node by node through the writer table, each node checked against the buffer and
-// against what its writer reads; any other node in the generic form that reads back to the same bytes.
+// against what its writer reads; any other node in the generic form that reads back to the same bytes. The
+// walk that reports each node on its own runs the same checks and writers.
 #include "ByteAccess.h"
+#include "DevicePathWalk.h"
 #include "PathSupport.h"
 
 namespace paths {
@@ -81,7 +83,8 @@ bool ReadsBackAsOneNode(const DEVICE_PATH_TABLES &Tables, const CHAR16 *Text, UI
   return FindKeywordReader(Tables.Readers, Text + Start, Span.Open - Start) != nullptr;
 }
 
-enum class Written { Node, InstanceEnd, OutOfMemory };
+// Generic: the node went out in the generic form, having no writer or a Length its writer cannot take.
+enum class Written { Node, Generic, InstanceEnd, OutOfMemory };
 
 Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 Length, BOOLEAN DisplayOnly,
                   BOOLEAN AllowShortcuts, bool AfterNode) {
@@ -103,30 +106,48 @@ Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 L
     if (ReadsBackAsOneNode(Text.Tables, Text.Accumulator.Text, Start)) return Written::Node;
     Text.Truncate(Start);
   }
-  return WriteGeneric(Text, reinterpret_cast<const UINT8 *>(Node), Length) ? Written::Node : Written::OutOfMemory;
+  return WriteGeneric(Text, reinterpret_cast<const UINT8 *>(Node), Length) ? Written::Generic : Written::OutOfMemory;
+}
+
+// What a walk finds at Offset. Every node's Length is checked against the rest of the buffer; the end node
+// must be exactly 4 bytes and the last thing in the buffer.
+struct NodeAt {
+  DEVICE_PATH_RESULT Result;
+  UINT16 Length;  // 0 when the header does not fit
+  bool PathEnd;
+};
+
+NodeAt CheckNodeAt(const UINT8 *Path, UINTN PathSize, UINTN Offset) {
+  const UINTN Remaining = PathSize - Offset;
+  if (Remaining == 0) return {Failure(EFI_INVALID_PARAMETER, "no end-of-path node", Offset), 0, false};
+  if (Remaining < HeaderSize)
+    return {Failure(EFI_INVALID_PARAMETER, "node header runs past the end of the path", Offset), 0, false};
+  const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path + Offset);
+  const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
+  if (Length < HeaderSize) return {Failure(EFI_INVALID_PARAMETER, "node Length below 4", Offset), Length, false};
+  if (Length > Remaining)
+    return {Failure(EFI_INVALID_PARAMETER, "node runs past the end of the path", Offset), Length, false};
+  if (Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
+    // The end node has no text, so any other Length or trailing bytes would be lost on the way back.
+    if (Length != HeaderSize)
+      return {Failure(EFI_INVALID_PARAMETER, "end-of-path node Length is not 4", Offset), Length, true};
+    if (Length != Remaining)
+      return {Failure(EFI_INVALID_PARAMETER, "bytes after the end-of-path node", Offset + Length), Length, true};
+  }
+  return {Success(), Length, Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE};
 }
 
 DEVICE_PATH_RESULT WritePath(PathText &Text, const UINT8 *Path, UINTN PathSize, BOOLEAN DisplayOnly,
                              BOOLEAN AllowShortcuts) {
   bool AfterNode = false;
   for (UINTN Offset = 0;;) {
-    const UINTN Remaining = PathSize - Offset;
-    if (Remaining == 0) return Failure(EFI_INVALID_PARAMETER, "no end-of-path node", Offset);
-    if (Remaining < HeaderSize)
-      return Failure(EFI_INVALID_PARAMETER, "node header runs past the end of the path", Offset);
+    const NodeAt At = CheckNodeAt(Path, PathSize, Offset);
+    if (EFI_ERROR(At.Result.Status)) return At.Result;
+    if (At.PathEnd) return Success();
     const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path + Offset);
-    const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
-    if (Length < HeaderSize) return Failure(EFI_INVALID_PARAMETER, "node Length below 4", Offset);
-    if (Length > Remaining) return Failure(EFI_INVALID_PARAMETER, "node runs past the end of the path", Offset);
-    if (Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
-      // The end node has no text, so any other Length or trailing bytes would be lost on the way back.
-      if (Length != HeaderSize) return Failure(EFI_INVALID_PARAMETER, "end-of-path node Length is not 4", Offset);
-      if (Length != Remaining)
-        return Failure(EFI_INVALID_PARAMETER, "bytes after the end-of-path node", Offset + Length);
-      return Success();
-    }
-    switch (WriteNode(Text, Node, Length, DisplayOnly, AllowShortcuts, AfterNode)) {
+    switch (WriteNode(Text, Node, At.Length, DisplayOnly, AllowShortcuts, AfterNode)) {
       case Written::Node:
+      case Written::Generic:
         AfterNode = true;
         break;
       case Written::InstanceEnd:
@@ -136,7 +157,65 @@ DEVICE_PATH_RESULT WritePath(PathText &Text, const UINT8 *Path, UINTN PathSize, 
       default:
         return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Offset);
     }
-    Offset += Length;
+    Offset += At.Length;
+  }
+}
+
+// A record of what lies at Offset: with ReadHeader and a header that fits, the node's header fields, and as
+// Size its Length, cut to what is left of the path but never below the header; else the bytes that are left.
+DEVICE_PATH_NODE_RECORD RecordAt(const UINT8 *Path, UINTN PathSize, UINTN Offset, UINT16 Length, bool ReadHeader) {
+  DEVICE_PATH_NODE_RECORD Record{};
+  Record.Offset = Offset;
+  const UINTN Remaining = PathSize - Offset;
+  Record.Size = Remaining;
+  if (ReadHeader && Remaining >= HeaderSize) {
+    Record.Size = Length < HeaderSize ? HeaderSize : (Length < Remaining ? Length : Remaining);
+    Record.HeaderRead = TRUE;
+    Record.Length = Length;
+    Record.Type = Path[Offset];
+    Record.SubType = Path[Offset + 1];
+    Record.TypeName = DeviceNodeTypeName(Record.Type);
+    Record.KindName = DeviceNodeKindName(Record.Type, Record.SubType);
+  }
+  return Record;
+}
+
+// The walk behind WalkDevicePath: CheckNodeAt and WriteNode as DevicePathToText runs them, each node's text
+// written alone into Text.
+DEVICE_PATH_RESULT WalkPath(PathText &Text, const UINT8 *Path, UINTN PathSize, BOOLEAN DisplayOnly,
+                            BOOLEAN AllowShortcuts, DEVICE_PATH_NODE_VISITOR Visit, VOID *Context) {
+  for (UINTN Offset = 0;;) {
+    const NodeAt At = CheckNodeAt(Path, PathSize, Offset);
+    DEVICE_PATH_NODE_RECORD Record = RecordAt(Path, PathSize, Offset, At.Length, true);
+    Text.Truncate(0);
+    if (EFI_ERROR(At.Result.Status)) {
+      // Trailing bytes are a problem of their own place, not of the end node before them, and no node: the
+      // end node is shown as it is, then the bytes after it.
+      if (At.Result.Position != Offset) {
+        Record.Mark = NODE_RECORD_PATH_END;
+        Record.Text = Text.Accumulator.Text;
+        if (Visit(Context, &Record) == FALSE) return Failure(EFI_ABORTED, "stopped by the visitor", Offset);
+        Record = RecordAt(Path, PathSize, At.Result.Position, 0, false);
+      }
+      Record.Mark = NODE_RECORD_MALFORMED;
+      Record.Problem = At.Result.Message;
+      Visit(Context, &Record);
+      return At.Result;
+    }
+    if (At.PathEnd) {
+      Record.Mark = NODE_RECORD_PATH_END;
+    } else {
+      const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path + Offset);
+      const Written Outcome = WriteNode(Text, Node, At.Length, DisplayOnly, AllowShortcuts, false);
+      if (Outcome == Written::OutOfMemory) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Offset);
+      Record.Mark = Outcome == Written::InstanceEnd ? NODE_RECORD_INSTANCE_END : NODE_RECORD_NODE;
+      Record.Generic = Outcome == Written::Generic ? TRUE : FALSE;
+    }
+    Record.Text = Text.Accumulator.Text;
+    Record.TextLength = Text.Accumulator.TextLength;
+    if (Visit(Context, &Record) == FALSE) return Failure(EFI_ABORTED, "stopped by the visitor", Offset);
+    if (At.PathEnd) return Success();
+    Offset += At.Length;
   }
 }
 
@@ -181,4 +260,18 @@ extern "C" DEVICE_PATH_RESULT DeviceNodeToText(const EFI_DEVICE_PATH_PROTOCOL *N
   }
   *Text = Output.Accumulator.Text;
   return Success();
+}
+
+extern "C" DEVICE_PATH_RESULT WalkDevicePath(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN PathSize, BOOLEAN DisplayOnly,
+                                             BOOLEAN AllowShortcuts, const DEVICE_PATH_TABLES *Tables,
+                                             DEVICE_PATH_NODE_VISITOR Visit, VOID *Context) {
+  if ((Path == nullptr && PathSize != 0) || Tables == nullptr || Visit == nullptr)
+    return Failure(EFI_INVALID_PARAMETER, "missing argument", 0);
+  PathText Text{*Tables};
+  DEVICE_PATH_RESULT Result = Text.Reserve(WriterSlack) ? Success() : Failure(EFI_OUT_OF_RESOURCES, "out of memory", 0);
+  if (!EFI_ERROR(Result.Status))
+    Result =
+        WalkPath(Text, reinterpret_cast<const UINT8 *>(Path), PathSize, DisplayOnly, AllowShortcuts, Visit, Context);
+  Release(*Tables, Text.Accumulator.Text);
+  return Result;
 }

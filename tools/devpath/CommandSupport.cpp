@@ -1,0 +1,259 @@
+// Shared pieces of devpath's boot-entry commands.
+#include "CommandSupport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "FirmwareServices.h"
+#include "HostFirmware.h"
+#include "StrictReading.h"
+#include "TextEncoding.h"
+
+namespace devpath {
+
+DEVICE_PATH_TABLES BindLibrary() {
+  host::Reset();
+  DriverSystemTable = host::SystemTable();
+  DriverBootServices = host::BootServices();
+  DriverRuntimeServices = host::RuntimeServices();
+  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+}
+
+int Fail(const std::string &Command, const std::string &Message) {
+  std::cerr << "devpath: " << Command << ": " << Message << "\n";
+  return Failed;
+}
+
+int Usage(const std::string &Message, const char *Text) {
+  std::cerr << "devpath: " << Message << "\n\n" << Text;
+  return UsageError;
+}
+
+std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
+                                  std::initializer_list<OptionSpec> Specs, const std::vector<std::string> &Arguments,
+                                  ParsedArguments &Parsed) {
+  bool Options = true;
+  for (size_t i = 0; i < Arguments.size(); ++i) {
+    const std::string &Argument = Arguments[i];
+    if (!Options || Argument.size() < 2 || Argument[0] != '-') {
+      Parsed.Operands.push_back(Argument);
+      continue;
+    }
+    if (Argument == "--") {
+      Options = false;
+      continue;
+    }
+    if (Argument == "--help" || Argument == "-h") {
+      std::cout << UsageText;
+      return Ok;
+    }
+    const OptionSpec *Spec = nullptr;
+    for (const OptionSpec &Candidate : Specs)
+      if (Argument == Candidate.Name) Spec = &Candidate;
+    if (Spec == nullptr) return Usage(Command + ": unknown option " + Argument, UsageText);
+    if (Parsed.Has(Argument) && !Spec->Repeatable) return Usage(Command + ": " + Argument + " given twice", UsageText);
+    std::string Value;
+    if (Spec->Value != nullptr) {
+      if (i + 1 == Arguments.size()) return Usage(Command + ": " + Argument + " needs a " + Spec->Value, UsageText);
+      Value = Arguments[++i];
+      if (Value.empty())
+        return Usage(Command + ": " + Argument + " needs a " + Spec->Value + ", not an empty name", UsageText);
+    }
+    Parsed.Options[Argument].push_back(Value);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+bool IsHexOrBlank(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ' ' || c == '\t' ||
+         c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+std::string InputName(const std::string &File) { return File == "-" ? "standard input" : File; }
+
+std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool StopAtNonHex, std::string &Error) {
+  const bool Standard = File == "-";
+  const std::string Name = InputName(File);
+  std::FILE *In = Standard ? stdin : std::fopen(File.c_str(), "rb");
+  if (In == nullptr) {
+    Error = "cannot open " + Name + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> Contents;
+  uint8_t Block[1 << 16];
+  bool Stopped = false;
+  while (!Stopped && Contents.size() <= InputLimit) {
+    // One byte past the limit is enough to know the input is too long.
+    const size_t Want = std::min(sizeof Block, InputLimit + 1 - Contents.size());
+    const size_t Got = std::fread(Block, 1, Want, In);
+    if (Got == 0) break;
+    size_t Keep = Got;
+    for (size_t i = 0; StopAtNonHex && !Stopped && i < Got; ++i) {
+      if (IsHexOrBlank(Block[i])) continue;
+      Keep = i + 1;
+      Stopped = true;
+    }
+    Contents.insert(Contents.end(), Block, Block + Keep);
+  }
+  const bool ReadFailed = std::ferror(In) != 0;
+  const int Cause = errno;
+  if (!Standard) std::fclose(In);
+  if (ReadFailed) {
+    Error = "cannot read " + Name + ": " + std::strerror(Cause);
+    return std::nullopt;
+  }
+  if (Contents.size() > InputLimit) {
+    Error = Name + " is larger than the input limit of 4 MiB (" + std::to_string(InputLimit) + " bytes)";
+    return std::nullopt;
+  }
+  return Contents;
+}
+
+bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std::string &Error) {
+  if (File == "-") {
+    std::cout.write(reinterpret_cast<const char *>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    return true;
+  }
+  std::FILE *Out = std::fopen(File.c_str(), "wb");
+  if (Out == nullptr) {
+    Error = "cannot open " + File + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
+  const int Cause = errno;
+  if (std::fclose(Out) != 0 || !Written) {
+    Error = "cannot write " + File + ": " + std::strerror(Written ? errno : Cause);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+constexpr bool IsWhiteSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+}  // namespace
+
+bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, std::string &Error) {
+  std::u16string Wide;
+  if (auto EncodingError = host::Utf8ToUtf16(Utf8, Wide)) {
+    Error = EncodingError->Message;
+    return false;
+  }
+  size_t Lead = 0, End = Wide.size();
+  while (Lead < End && IsWhiteSpace(Wide[Lead])) ++Lead;
+  while (End > Lead && IsWhiteSpace(Wide[End - 1])) --End;
+  // The library would read blanks as a file-path node of blanks; the empty text stays the empty path.
+  if (!Wide.empty() && Lead == End) {
+    Error = "only white space, no path";
+    return false;
+  }
+  const std::u16string Text = Wide.substr(Lead, End - Lead);
+  const DEVICE_PATH_TABLES Tables = BindLibrary();
+  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+  UINTN Size = 0;
+  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
+  if (EFI_ERROR(Result.Status)) {
+    Error = std::string(Result.Message) + " at column " + std::to_string(Lead + Result.Position + 1);
+    return false;
+  }
+  const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
+  Binary.assign(Bytes, Bytes + Size);
+  Tables.BootServices->FreePool(Path);
+  if (Strict) {
+    if (const auto Complaint = CheckStrict(Text, Tables)) {
+      Error = "column " + std::to_string(Lead + Complaint->Position + 1) + ": " + Complaint->Message;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string JsonString(const std::string &Text) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string Out = "\"";
+  for (const char c : Text) {
+    const auto Byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      Out += '\\';
+      Out += c;
+    } else if (c == '\n') {
+      Out += "\\n";
+    } else if (c == '\t') {
+      Out += "\\t";
+    } else if (Byte < 0x20 || Byte == 0x7F) {
+      Out += "\\u00";
+      Out += Digits[Byte >> 4];
+      Out += Digits[Byte & 0xF];
+    } else {
+      Out += c;
+    }
+  }
+  return Out + "\"";
+}
+
+std::string Utf8Of(const std::u16string &Text) {
+  std::string Out;
+  if (!host::Utf16ToUtf8(Text, Out)) return Out;
+  // Lone surrogates have no UTF-8 form: replace them and convert what is left.
+  std::u16string Mended = Text;
+  for (size_t i = 0; i < Mended.size(); ++i) {
+    const char16_t c = Mended[i];
+    const bool High = c >= 0xD800 && c <= 0xDBFF, Low = c >= 0xDC00 && c <= 0xDFFF;
+    if (High && i + 1 < Mended.size() && Mended[i + 1] >= 0xDC00 && Mended[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (High || Low) {
+      Mended[i] = u'\uFFFD';
+    }
+  }
+  Out.clear();
+  host::Utf16ToUtf8(Mended, Out);
+  return Out;
+}
+
+std::u16string Utf16At(const uint8_t *Bytes, size_t Count) {
+  std::u16string Text(Count, u'\0');
+  for (size_t i = 0; i < Count; ++i) Text[i] = static_cast<char16_t>(Bytes[2 * i] | (Bytes[2 * i + 1] << 8));
+  return Text;
+}
+
+std::string ForTerminal(const std::string &Utf8) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string Out;
+  for (size_t i = 0; i < Utf8.size(); ++i) {
+    const auto Byte = static_cast<unsigned char>(Utf8[i]);
+    // C1 controls U+0080..U+009F are encoded as C2 80..C2 9F.
+    const bool C1 = Byte == 0xC2 && i + 1 < Utf8.size() && static_cast<unsigned char>(Utf8[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(Utf8[i + 1]) <= 0x9F;
+    const unsigned Control = C1 ? static_cast<unsigned char>(Utf8[++i]) : Byte;
+    if (C1 || Byte < 0x20 || Byte == 0x7F) {
+      Out += "\\x";
+      Out += Digits[Control >> 4];
+      Out += Digits[Control & 0xF];
+    } else {
+      Out += Utf8[i];
+    }
+  }
+  return Out;
+}
+
+std::string LowerHex(const uint8_t *Bytes, size_t Size) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string Out;
+  Out.reserve(2 * Size);
+  for (size_t i = 0; i < Size; ++i) {
+    Out += Digits[Bytes[i] >> 4];
+    Out += Digits[Bytes[i] & 0xF];
+  }
+  return Out;
+}
+
+}  // namespace devpath

@@ -1,0 +1,85 @@
+// What devpath's boot-entry commands share: the library bound to the host pool, option parsing, bounded
+// reads of files, and JSON text.
+#ifndef PCIHOOK_TOOLS_DEVPATH_COMMAND_SUPPORT_H
+#define PCIHOOK_TOOLS_DEVPATH_COMMAND_SUPPORT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DevicePathText.h"
+
+namespace devpath {
+
+constexpr int Ok = 0, Failed = 1, UsageError = 2;
+
+// The library allocates from the host firmware's pool, as it would from firmware's.
+DEVICE_PATH_TABLES BindLibrary();
+
+// "devpath: COMMAND: MESSAGE" on standard error; returns Failed.
+int Fail(const std::string &Command, const std::string &Message);
+// The message and the usage text on standard error; returns UsageError.
+int Usage(const std::string &Message, const char *Text);
+
+struct OptionSpec {
+  const char *Name;
+  const char *Value;        // what the value is ("FILE"), NULL for a flag
+  bool Repeatable = false;  // may be given more than once; every value is kept
+};
+
+struct ParsedArguments {
+  std::map<std::string, std::vector<std::string>> Options;  // flags map to one ""
+  std::vector<std::string> Operands;
+  bool Has(const std::string &Name) const { return Options.count(Name) != 0; }
+  const std::string &Value(const std::string &Name) const { return Options.at(Name).front(); }
+};
+
+// Options anywhere until "--", each at most once unless Repeatable, never with an empty value; "-" alone is
+// an operand. Returns the status to end with when parsing ends
+// the command (its help, a usage error), nothing when it goes on.
+std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
+                                  std::initializer_list<OptionSpec> Specs, const std::vector<std::string> &Arguments,
+                                  ParsedArguments &Parsed);
+
+// Every input is read up to this many bytes; a longer one is refused without reading the rest.
+constexpr size_t InputLimit = size_t{4} << 20;
+
+// "standard input" for "-", else File.
+std::string InputName(const std::string &File);
+
+// File ("-": standard input) whole, through stdio, whose error flag tells a failed read (a directory) from
+// the end of the file. Past InputLimit bytes it is refused unread. With StopAtNonHex reading ends at the
+// first byte that is neither a hex digit nor white space, which is kept last for the hex reader to name.
+std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool StopAtNonHex, std::string &Error);
+
+// Bytes to a file ("-": standard output). On failure Error says why.
+bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std::string &Error);
+
+// One path text (UTF-8) to its bytes, as from-text reads it: strictly (every parameter read in full) unless
+// Strict is false. White space around it is dropped, but columns still count from the start of the text as
+// given. It binds the library afresh. On failure Error says what went wrong and where.
+bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, std::string &Error);
+
+// A JSON string literal of UTF-8 Text, quotes included.
+std::string JsonString(const std::string &Text);
+
+// CHAR16 text to UTF-8; a lone surrogate is written as U+FFFD, so text from outside never stops a listing.
+std::string Utf8Of(const std::u16string &Text);
+
+// Count little-endian code units at Bytes (any alignment).
+std::u16string Utf16At(const uint8_t *Bytes, size_t Count);
+
+std::string LowerHex(const uint8_t *Bytes, size_t Size);
+
+// UTF-8 text from outside (a description, a file name in a path) made safe for a terminal line: control
+// characters (C0, DEL, C1) become "\xNN", so a name cannot start a new line or send escape sequences.
+std::string ForTerminal(const std::string &Utf8);
+
+}  // namespace devpath
+
+#endif
