@@ -124,6 +124,36 @@ test('every corpus entry, pasted as hex, as a hexdump and as text, shows its tex
   await shot('hexdump-input');
 });
 
+// The node table's rows: the row's class and each cell's text, names apart.
+const table = () => page.$$eval('#nodes tbody tr', (rows) => rows.map((row) => ({
+  className: row.className,
+  cells: Array.from(row.cells, (cell) => cell.firstChild?.textContent ?? ''),
+  names: Array.from(row.cells, (cell) => cell.querySelector('.name')?.textContent ?? null),
+})).map(({ className, cells, names }) => (names.some((n) => n) ? { className, cells, names } : { className, cells })));
+
+test('the node table shows each node, the instance ends and the path end, for the flags chosen', async () => {
+  const multi = corpus.find((e) => nodeModule.walk(hexBytes(e.bytes), false, true).records
+    .some((r) => r.mark === 'instance-end'));
+  assert.ok(multi, 'the corpus has a multi-instance path');
+  const hex2 = (n) => '0x' + n.toString(16).toUpperCase().padStart(2, '0');
+  for (const [displayOnly, shortcuts] of [[false, true], [true, false]]) {
+    await setToggles(displayOnly, shortcuts);
+    await enter(multi.bytes);
+    const records = nodeModule.walk(hexBytes(multi.bytes), displayOnly, shortcuts).records;
+    const expected = records.map((r) => ({
+      className: r.mark,
+      cells: [String(r.offset), String(r.length), hex2(r.type), hex2(r.subType),
+        multi.bytes.slice(2 * r.offset, 2 * (r.offset + r.size)),
+        r.mark === 'instance-end' ? 'end of instance' : r.mark === 'path-end' ? 'end of path' : r.text],
+      names: ['', '', r.typeName, r.kindName, null, null].map((n, i) => (i < 2 ? null : n)),
+    }));
+    assert.deepEqual(await table(), expected, `${multi.name} display ${displayOnly} shortcuts ${shortcuts}`);
+    assert.equal(records.at(-1).mark, 'path-end');
+  }
+  await shot('node-table');
+  await setToggles(false, true);
+});
+
 test('the toggles show the text for their flags and are kept in the fragment', async () => {
   // Entries whose text differs under some flags; the corpus must have some, or the toggles go untested.
   const differing = corpus.filter((e) => [[true, true], [false, false]].some(([d, s]) =>
@@ -155,7 +185,13 @@ test('malformed input shows its problem at its place, marked, and no result', as
   assert.equal(v.text, null);
   assert.equal(v.invalid, 'true');
   assert.equal(v.problem, `${expected.message} (byte offset ${expected.position}, ${expected.status}).`);
-  assert.equal(v.mark, cut.slice(2 * expected.position, 2 * expected.position + 2));
+  // The mark covers the malformed node's bytes that are there: the cut-short end node's three.
+  assert.equal(v.mark, cut.slice(2 * expected.position));
+  const rows = await table();
+  const walked = nodeModule.walk(hexBytes(cut), false, true).records;
+  assert.equal(rows.length, walked.length);
+  assert.deepEqual(rows.at(-1), { className: 'malformed', cells: [String(expected.position), '–', '–', '–',
+    cut.slice(2 * expected.position), expected.message] });
   await shot('malformed-hex');
 
   // A text error: the column the library gives, marked in the input.

@@ -2,6 +2,7 @@
 // memory) and the functions the page calls. Each conversion leaves its output in one pool block that the
 // module owns until the next conversion; the page copies it out at once.
 #include "DevicePathText.h"
+#include "DevicePathWalk.h"
 #include "FirmwareServices.h"
 #include "ModuleHeap.h"
 
@@ -60,9 +61,90 @@ DEVICE_PATH_TABLES Tables() {
   return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, &BootServices};
 }
 
+// One walk record as the page reads it: the record's fields at fixed widths, its strings as addresses.
+struct MODULE_NODE_RECORD {
+  UINT32 Offset;
+  UINT32 Size;
+  UINT16 Length;
+  UINT8 Type;
+  UINT8 SubType;
+  UINT8 Mark;
+  UINT8 Generic;
+  UINT8 HeaderRead;
+  UINT8 Reserved;
+  UINT32 TypeName;  // ASCII, NUL-terminated; 0 for none
+  UINT32 KindName;  // ASCII, NUL-terminated; 0 for none
+  UINT32 Text;      // UTF-16, TextLength code units; 0 for none
+  UINT32 TextLength;
+  UINT32 Problem;  // ASCII, NUL-terminated; 0 for none
+};
+LAYOUT_SIZE(MODULE_NODE_RECORD, 36);
+
+// The last walk's records and the copies of their texts, owned until the next call.
+struct WALK_STATE {
+  MODULE_NODE_RECORD *Records;
+  UINTN Count;
+  UINTN Capacity;
+  BOOLEAN OutOfMemory;
+};
+
+WALK_STATE Walked;
+
+UINT32 Address(const void *Pointer) { return static_cast<UINT32>(reinterpret_cast<uintptr_t>(Pointer)); }
+
+void ReleaseWalk() {
+  for (UINTN i = 0; i < Walked.Count; ++i)
+    if (Walked.Records[i].Text != 0)
+      web::HeapFree(&Heap, reinterpret_cast<VOID *>(static_cast<uintptr_t>(Walked.Records[i].Text)));
+  if (Walked.Records != nullptr) web::HeapFree(&Heap, Walked.Records);
+  Walked = WALK_STATE{};
+}
+
+// Copies one record, and its text, which lives only during the call; stops the walk when memory runs out.
+BOOLEAN KeepRecord(VOID *Context, const DEVICE_PATH_NODE_RECORD *Record) {
+  auto *State = static_cast<WALK_STATE *>(Context);
+  if (State->Count == State->Capacity) {
+    const UINTN Capacity = State->Capacity == 0 ? 16 : 2 * State->Capacity;
+    auto *Records = static_cast<MODULE_NODE_RECORD *>(web::HeapAllocate(&Heap, Capacity * sizeof(MODULE_NODE_RECORD)));
+    if (Records == nullptr) {
+      State->OutOfMemory = TRUE;
+      return FALSE;
+    }
+    if (State->Count != 0) CopyBytes(Records, State->Records, State->Count * sizeof(MODULE_NODE_RECORD));
+    if (State->Records != nullptr) web::HeapFree(&Heap, State->Records);
+    State->Records = Records;
+    State->Capacity = Capacity;
+  }
+  CHAR16 *Text = nullptr;
+  if (Record->Text != nullptr) {
+    Text = static_cast<CHAR16 *>(web::HeapAllocate(&Heap, (Record->TextLength + 1) * sizeof(CHAR16)));
+    if (Text == nullptr) {
+      State->OutOfMemory = TRUE;
+      return FALSE;
+    }
+    CopyBytes(Text, Record->Text, (Record->TextLength + 1) * sizeof(CHAR16));
+  }
+  State->Records[State->Count++] = MODULE_NODE_RECORD{static_cast<UINT32>(Record->Offset),
+                                                      static_cast<UINT32>(Record->Size),
+                                                      Record->Length,
+                                                      Record->Type,
+                                                      Record->SubType,
+                                                      Record->Mark,
+                                                      Record->Generic,
+                                                      Record->HeaderRead,
+                                                      0,
+                                                      Address(Record->TypeName),
+                                                      Address(Record->KindName),
+                                                      Address(Text),
+                                                      static_cast<UINT32>(Record->TextLength),
+                                                      Address(Record->Problem)};
+  return TRUE;
+}
+
 // Drops the previous call's output and starts a new result.
 void Begin() {
   Start();
+  ReleaseWalk();
   if (Output != nullptr) web::HeapFree(&Heap, Output);
   Output = nullptr;
   Result = MODULE_RESULT{};
@@ -116,6 +198,22 @@ const MODULE_RESULT *ModuleToText(const UINT8 *Bytes, UINT32 Size, UINT32 Displa
   if (Text != nullptr)
     while (Text[Length] != 0) ++Length;
   return Finish(Converted, Text, Length);
+}
+
+// Size bytes of binary path node by node, as devpath explain shows it: Data is an array of Size
+// MODULE_NODE_RECORDs (36 bytes each). On a malformed path the records run up to and including the
+// malformed one, and the result holds the failure with its byte offset.
+MODULE_EXPORT("dp_walk")
+const MODULE_RESULT *ModuleWalk(const UINT8 *Bytes, UINT32 Size, UINT32 DisplayOnly, UINT32 AllowShortcuts) {
+  Begin();
+  const DEVICE_PATH_TABLES PathTables = Tables();
+  DEVICE_PATH_RESULT Walk =
+      WalkDevicePath(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes), Size, DisplayOnly != 0 ? TRUE : FALSE,
+                     AllowShortcuts != 0 ? TRUE : FALSE, &PathTables, KeepRecord, &Walked);
+  if (Walked.OutOfMemory) Walk = DEVICE_PATH_RESULT{EFI_OUT_OF_RESOURCES, "out of memory", 0};
+  Finish(Walk, nullptr, Walked.Count);
+  Result.Data = Address(Walked.Records);
+  return &Result;
 }
 
 // Live pool blocks, the last output's included: the tests check that conversions leave none behind.

@@ -2,15 +2,17 @@
 // wasm32 module with. One case a line, tab-separated:
 //   NAME  OPERATION  INPUT  ok  OUTPUT
 //   NAME  OPERATION  INPUT  error  STATUS  POSITION  MESSAGE
-// OPERATION is "from-text" (INPUT a path text, OUTPUT lower-case hex) or "to-text-DS" with D and S the
-// DisplayOnly and AllowShortcuts flags as 0 or 1 (INPUT hex, OUTPUT the text). Each entry gives its own
-// cases and a few broken ones made from it: cut short, a zero Length, a bad keyword, an unclosed node.
+// OPERATION is "from-text" (INPUT a path text, OUTPUT lower-case hex), "to-text-DS" with D and S the
+// DisplayOnly and AllowShortcuts flags as 0 or 1 (INPUT hex, OUTPUT the text), or "walk-DS" (INPUT hex,
+// OUTPUT the records; see Walk). A walk that fails prints its records after the failure's fields. Each entry gives its
+// own cases and a few broken ones made from it: cut short, a zero Length, a bad keyword, an unclosed node.
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "BootPathCorpus.h"
 #include "DevicePathText.h"
+#include "DevicePathWalk.h"
 #include "FirmwareServices.h"
 #include "HexText.h"
 #include "HostFirmware.h"
@@ -59,6 +61,41 @@ void ToText(const std::string &Name, const std::string &Bytes) {
     }
 }
 
+// One record's fields joined by \x1f, records joined by \x1e; "~" for a NULL string.
+BOOLEAN Keep(VOID *Context, const DEVICE_PATH_NODE_RECORD *R) {
+  auto *Out = static_cast<std::string *>(Context);
+  auto Name = [](const CHAR8 *Text) { return std::string(Text != nullptr ? Text : "~"); };
+  if (!Out->empty()) *Out += '\x1e';
+  const std::string Fields[] = {std::to_string(R->Offset),
+                                std::to_string(R->Size),
+                                std::to_string(R->Length),
+                                std::to_string(R->Type),
+                                std::to_string(R->SubType),
+                                std::to_string(R->Mark),
+                                std::to_string(R->Generic),
+                                std::to_string(R->HeaderRead),
+                                Name(R->TypeName),
+                                Name(R->KindName),
+                                R->Text != nullptr ? Utf8(R->Text) : "~",
+                                Name(R->Problem)};
+  for (const std::string &Field : Fields) *Out += Field + '\x1f';
+  return TRUE;
+}
+
+void Walk(const std::string &Name, const std::string &Bytes) {
+  const std::vector<uint8_t> Binary = FromHex(Bytes);
+  for (int Display = 0; Display < 2; ++Display)
+    for (int Shortcuts = 0; Shortcuts < 2; ++Shortcuts) {
+      const DEVICE_PATH_TABLES T = Tables();
+      std::string Records;
+      const DEVICE_PATH_RESULT Result =
+          WalkDevicePath(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Binary.data()), Binary.size(), Display != 0,
+                         Shortcuts != 0, &T, Keep, &Records);
+      std::cout << Name << "\twalk-" << Display << Shortcuts << "\t" << Lower(Bytes) << "\t"
+                << (EFI_ERROR(Result.Status) ? Failure(Result) : "ok") << "\t" << Records << "\n";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -76,9 +113,16 @@ int main(int argc, char **argv) {
       return 1;
     }
     FromText(Entry.Name, Entry.Text);
-    ToText(Entry.Name, Entry.Bytes);
-    ToText(Entry.Name + ".cut", Entry.Bytes.substr(0, Entry.Bytes.size() - 2));
-    ToText(Entry.Name + ".zerolength", Entry.Bytes.substr(0, 4) + "0000" + Entry.Bytes.substr(8));
+    const std::string Cut = Entry.Bytes.substr(0, Entry.Bytes.size() - 2);
+    const std::string ZeroLength = Entry.Bytes.substr(0, 4) + "0000" + Entry.Bytes.substr(8);
+    const std::string Trailing = Entry.Bytes + "0102";
+    for (const auto &[Suffix, Bytes] : {std::pair<std::string, std::string>{"", Entry.Bytes},
+                                        {".cut", Cut},
+                                        {".zerolength", ZeroLength},
+                                        {".trailing", Trailing}}) {
+      ToText(Entry.Name + Suffix, Bytes);
+      Walk(Entry.Name + Suffix, Bytes);
+    }
     FromText(Entry.Name + ".badkeyword", Entry.Text + "/NoSuchNode(1)");
     const size_t Close = Entry.Text.find(')');
     if (Close != std::string::npos) FromText(Entry.Name + ".unclosed", Entry.Text.substr(0, Close));
