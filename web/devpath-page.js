@@ -14,11 +14,17 @@
 
   function setText(id, text) { $(id).textContent = text; }
 
-  // ---- URL fragment: #input=...&display=1&shortcuts=0 ----------------------------------------------------
+  // ---- URL fragment: #input=...&display=1&shortcuts=0 -----------------------------------------------------
 
+  // A fragment without "=" is all input, so "page#02010c00..." works as a hand-made link too.
   function readFragment() {
-    const params = new URLSearchParams(location.hash.replace(/^#/, ''));
-    input.value = params.get('input') || '';
+    const fragment = location.hash.replace(/^#/, '');
+    const params = new URLSearchParams(fragment.includes('=') ? fragment : '');
+    let text = params.get('input') || '';
+    if (!fragment.includes('=')) {
+      try { text = decodeURIComponent(fragment); } catch { text = fragment; }
+    }
+    input.value = text;
     displayOnly.checked = params.get('display') === '1';
     shortcuts.checked = params.get('shortcuts') !== '0';
   }

@@ -233,6 +233,13 @@ test('the URL fragment brings back the same view, and its text stays text', asyn
   assert.equal(await page.$eval('#input', (input) => input.value), '  ' + corpus[1].text);
   await setToggles(false, true);
 
+  // A hand-made link with the hex alone, and one whose fragment is not valid percent-encoding.
+  await open('#' + EXAMPLE_HEX);
+  assert.equal((await view()).text, EXAMPLE_TEXT);
+  assert.equal((await view()).hash, '#input=' + EXAMPLE_HEX);
+  await open('#%E0%A4%A');
+  assert.equal(await page.$eval('#input', (input) => input.value), '%E0%A4%A');
+
   // Markup in a fragment is input text: shown as typed, never made into elements.
   const markup = '<img src=x onerror="document.title=1">Pci(0x1,0x0)';
   await open('#input=' + encodeURIComponent(markup));
