@@ -26,8 +26,9 @@
    tables, protocols), which only firmware shares, are pinned on the 64-bit targets alone. UINTN stays 64
    bits, so sizes, offsets and status codes compute exactly as on the other targets. */
 #define EFIAPI
-#define TABLE_LAYOUT_SIZE(Type, Size)
-#define TABLE_LAYOUT_OFFSET(Type, Field, Offset)
+#define TABLE_LAYOUT_SIZE(Type, Size) PCIHOOK_STATIC_ASSERT(sizeof(Type) != 0, "complete type")
+#define TABLE_LAYOUT_OFFSET(Type, Field, Offset) \
+  PCIHOOK_STATIC_ASSERT(__builtin_offsetof(Type, Field) < sizeof(Type), "field of " #Type)
 #else
 /* Microsoft x64 calling convention in both builds, so the host calls and is called exactly as firmware is. */
 #define EFIAPI __attribute__((ms_abi))
