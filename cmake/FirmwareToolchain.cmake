@@ -12,7 +12,7 @@ set(CMAKE_CXX_COMPILER ${PCIHOOK_CLANGXX})
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(PCIHOOK_FREESTANDING
-    "--target=x86_64-unknown-windows -Os -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -mno-red-zone -fno-stack-protector -mno-stack-arg-probe")
+    "--target=x86_64-unknown-windows -Oz -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics -mno-red-zone -fno-stack-protector -mno-stack-arg-probe")
 set(CMAKE_C_FLAGS_INIT "${PCIHOOK_FREESTANDING}")
 set(CMAKE_CXX_FLAGS_INIT "${PCIHOOK_FREESTANDING}")
 set(CMAKE_CXX_LINK_EXECUTABLE "${PCIHOOK_LLD_LINK} <LINK_FLAGS> <OBJECTS> /out:<TARGET> <LINK_LIBRARIES>")

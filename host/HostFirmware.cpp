@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <initializer_list>
 #include <memory>
-#include <set>
 
 namespace host {
 namespace {
@@ -23,31 +22,117 @@ struct Handle {
   std::vector<std::pair<EFI_GUID, void *>> Interfaces;
 };
 
+// The live blocks: an open-addressing table from address to size (linear probing, deletion by backward
+// shift), so that an allocation or a free costs a few probes and no allocation of its own.
+class BlockTable {
+ public:
+  size_t Count() const { return Used; }
+
+  // The size of Block, or nullptr when it is not in the table.
+  const size_t *Find(const void *Block) const {
+    if (Slots.empty() || Block == nullptr) return nullptr;
+    for (size_t i = Home(Block);; i = (i + 1) & Mask()) {
+      if (Slots[i].Block == Block) return &Slots[i].Size;
+      if (Slots[i].Block == nullptr) return nullptr;
+    }
+  }
+
+  void Insert(const void *Block, size_t Size) {
+    if ((Used + 1) * 2 > Slots.size()) Grow();
+    size_t i = Home(Block);
+    while (Slots[i].Block != nullptr && Slots[i].Block != Block) i = (i + 1) & Mask();
+    if (Slots[i].Block == nullptr) Used++;
+    Slots[i] = Slot{Block, Size};
+  }
+
+  void Erase(const void *Block) {
+    size_t i = Home(Block);
+    while (Slots[i].Block != Block) i = (i + 1) & Mask();
+    // Move later entries of the same run back into the gap, so that every lookup still finds its entry.
+    for (size_t j = (i + 1) & Mask(); Slots[j].Block != nullptr; j = (j + 1) & Mask()) {
+      const size_t Want = Home(Slots[j].Block);
+      if (((j - Want) & Mask()) >= ((j - i) & Mask())) {
+        Slots[i] = Slots[j];
+        i = j;
+      }
+    }
+    Slots[i] = Slot{};
+    Used--;
+  }
+
+  std::vector<const void *> Blocks() const {
+    std::vector<const void *> All;
+    for (const Slot &S : Slots)
+      if (S.Block != nullptr) All.push_back(S.Block);
+    return All;
+  }
+
+  void Clear() {
+    Slots.clear();
+    Used = 0;
+  }
+
+ private:
+  struct Slot {
+    const void *Block = nullptr;
+    size_t Size = 0;
+  };
+  size_t Mask() const { return Slots.size() - 1; }
+  size_t Home(const void *Block) const {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(Block) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & Mask();
+  }
+  void Grow() {
+    std::vector<Slot> Old(Slots.empty() ? 64 : Slots.size() * 2);
+    Old.swap(Slots);
+    Used = 0;
+    for (const Slot &S : Old)
+      if (S.Block != nullptr) Insert(S.Block, S.Size);
+  }
+  std::vector<Slot> Slots;
+  size_t Used = 0;
+};
+
+// The most recent frees, to tell a double free from a foreign one. Only the error path searches it.
+constexpr size_t kFreedMemory = 4096;
+
 struct Firmware {
   EFI_SYSTEM_TABLE System{};
   EFI_BOOT_SERVICES Boot{};
   EFI_RUNTIME_SERVICES Runtime{};
-  std::map<const void *, size_t> Live;
-  std::set<const void *> Freed;
+  BlockTable Live;
+  const void *Freed[kFreedMemory] = {};  // a ring; null where nothing was freed yet
+  size_t NextFreed = 0;
   PoolReport Report;
   uint64_t FailCountdown = 0;
   std::vector<Variable> Variables;
   std::vector<std::unique_ptr<Handle>> Handles;
   std::vector<ServiceCall> Log;
+  bool Recording = false;
 };
 
-Firmware &State();
+Firmware *Create();
+// Built on first use, so that it exists before any other static initialiser calls in.
+Firmware &State() {
+  static Firmware *F = Create();
+  return *F;
+}
 
 bool SameGuid(const EFI_GUID &A, const EFI_GUID &B) { return std::memcmp(&A, &B, sizeof(EFI_GUID)) == 0; }
 
-void LogCall(const char *Service, std::vector<uint64_t> Arguments) {
-  State().Log.push_back(ServiceCall{Service, std::move(Arguments)});
+void Record(const char *Service, std::initializer_list<uint64_t> Arguments) {
+  State().Log.push_back(ServiceCall{Service, Arguments});
+}
+
+// Logs a call while recording; otherwise the arguments are not even gathered.
+template <typename... Arguments>
+void LogCall(const char *Service, Arguments... Values) {
+  if (State().Recording) Record(Service, {static_cast<uint64_t>(Values)...});
 }
 
 uint64_t AsNumber(const void *Pointer) { return reinterpret_cast<uintptr_t>(Pointer); }
 
 EFI_STATUS EFIAPI HostAllocatePool(EFI_MEMORY_TYPE PoolType, UINTN Size, VOID **Buffer) {
-  LogCall("AllocatePool", {PoolType, Size});
+  LogCall("AllocatePool", PoolType, Size);
   Firmware &F = State();
   if (Buffer == nullptr || PoolType > EfiRuntimeServicesData) return EFI_INVALID_PARAMETER;
   if (F.FailCountdown != 0 && --F.FailCountdown == 0) return EFI_OUT_OF_RESOURCES;
@@ -55,8 +140,7 @@ EFI_STATUS EFIAPI HostAllocatePool(EFI_MEMORY_TYPE PoolType, UINTN Size, VOID **
   void *Block = std::malloc(Size == 0 ? 1 : Size);
   if (Block == nullptr) return EFI_OUT_OF_RESOURCES;
   std::memset(Block, kFreshPoison, Size);
-  F.Live[Block] = Size;
-  F.Freed.erase(Block);
+  F.Live.Insert(Block, Size);
   F.Report.LiveBlocks++;
   F.Report.LiveBytes += Size;
   F.Report.Allocations++;
@@ -66,30 +150,35 @@ EFI_STATUS EFIAPI HostAllocatePool(EFI_MEMORY_TYPE PoolType, UINTN Size, VOID **
 
 EFI_STATUS Release(void *Buffer) {
   Firmware &F = State();
-  auto It = F.Live.find(Buffer);
-  if (It == F.Live.end()) {
-    if (F.Freed.count(Buffer) != 0)
+  const size_t *Found = F.Live.Find(Buffer);
+  if (Found == nullptr) {
+    // An address freed before and not handed out since: a double free (as far as the ring remembers).
+    bool WasFreed = false;
+    for (const void *Old : F.Freed) WasFreed |= Old == Buffer && Buffer != nullptr;
+    if (WasFreed)
       F.Report.DoubleFrees++;
     else
       F.Report.ForeignFrees++;
     return EFI_INVALID_PARAMETER;
   }
+  const size_t Size = *Found;
   F.Report.LiveBlocks--;
-  F.Report.LiveBytes -= It->second;
-  std::memset(Buffer, kFreedPoison, It->second);
-  F.Live.erase(It);
-  F.Freed.insert(Buffer);
+  F.Report.LiveBytes -= Size;
+  std::memset(Buffer, kFreedPoison, Size);
+  F.Live.Erase(Buffer);
+  F.Freed[F.NextFreed] = Buffer;
+  F.NextFreed = (F.NextFreed + 1) % kFreedMemory;
   std::free(Buffer);
   return EFI_SUCCESS;
 }
 
 EFI_STATUS EFIAPI HostFreePool(VOID *Buffer) {
-  LogCall("FreePool", {AsNumber(Buffer)});
+  LogCall("FreePool", AsNumber(Buffer));
   return Release(Buffer);
 }
 
 VOID EFIAPI HostSetMem(VOID *Buffer, UINTN Size, UINT8 Value) {
-  LogCall("SetMem", {AsNumber(Buffer), Size, Value});
+  LogCall("SetMem", AsNumber(Buffer), Size, Value);
   if (Size != 0) std::memset(Buffer, Value, Size);
 }
 
@@ -107,7 +196,7 @@ bool HandleHas(const Handle *H, const EFI_GUID &Protocol) {
 }
 
 EFI_STATUS EFIAPI HostInstallMultipleProtocolInterfaces(EFI_HANDLE *HandlePointer, ...) {
-  LogCall("InstallMultipleProtocolInterfaces", {AsNumber(HandlePointer)});
+  LogCall("InstallMultipleProtocolInterfaces", AsNumber(HandlePointer));
   if (HandlePointer == nullptr) return EFI_INVALID_PARAMETER;
   Handle *Target = nullptr;
   if (*HandlePointer != nullptr && (Target = FindHandle(*HandlePointer)) == nullptr) return EFI_INVALID_PARAMETER;
@@ -139,7 +228,7 @@ EFI_STATUS EFIAPI HostInstallMultipleProtocolInterfaces(EFI_HANDLE *HandlePointe
 }
 
 EFI_STATUS EFIAPI HostLocateProtocol(EFI_GUID *Protocol, VOID *Registration, VOID **Interface) {
-  LogCall("LocateProtocol", {AsNumber(Registration)});
+  LogCall("LocateProtocol", AsNumber(Registration));
   if (Protocol == nullptr || Interface == nullptr) return EFI_INVALID_PARAMETER;
   for (const auto &H : State().Handles)
     for (const auto &Entry : H->Interfaces)
@@ -159,7 +248,7 @@ size_t WideLength(const CHAR16 *Text) {
 
 EFI_STATUS EFIAPI HostGetVariable(CHAR16 *VariableName, EFI_GUID *VendorGuid, UINT32 *Attributes, UINTN *DataSize,
                                   VOID *Data) {
-  LogCall("GetVariable", {DataSize == nullptr ? 0 : *DataSize});
+  LogCall("GetVariable", DataSize == nullptr ? 0 : *DataSize);
   if (VariableName == nullptr || VendorGuid == nullptr || DataSize == nullptr) return EFI_INVALID_PARAMETER;
   std::u16string Name(VariableName, WideLength(VariableName));
   for (const Variable &V : State().Variables) {
@@ -177,34 +266,33 @@ EFI_STATUS EFIAPI HostGetVariable(CHAR16 *VariableName, EFI_GUID *VendorGuid, UI
   return EFI_NOT_FOUND;
 }
 
-Firmware &State() {
-  static Firmware *F = [] {
-    auto *Fresh = new Firmware;
-    static CHAR16 Vendor[] = u"Host firmware";
-    Fresh->System.Hdr = {EFI_SYSTEM_TABLE_SIGNATURE, 0x00020046, sizeof(EFI_SYSTEM_TABLE), 0, 0};
-    Fresh->System.FirmwareVendor = Vendor;
-    Fresh->System.FirmwareRevision = 1;
-    Fresh->System.BootServices = &Fresh->Boot;
-    Fresh->System.RuntimeServices = &Fresh->Runtime;
-    Fresh->Boot.Hdr = {EFI_BOOT_SERVICES_SIGNATURE, 0x00020046, sizeof(EFI_BOOT_SERVICES), 0, 0};
-    Fresh->Boot.AllocatePool = HostAllocatePool;
-    Fresh->Boot.FreePool = HostFreePool;
-    Fresh->Boot.SetMem = HostSetMem;
-    Fresh->Boot.InstallMultipleProtocolInterfaces = HostInstallMultipleProtocolInterfaces;
-    Fresh->Boot.LocateProtocol = HostLocateProtocol;
-    Fresh->Runtime.Hdr = {EFI_RUNTIME_SERVICES_SIGNATURE, 0x00020046, sizeof(EFI_RUNTIME_SERVICES), 0, 0};
-    Fresh->Runtime.GetVariable = HostGetVariable;
-    return Fresh;
-  }();
-  return *F;
+Firmware *Create() {
+  auto *Fresh = new Firmware;
+  static CHAR16 Vendor[] = u"Host firmware";
+  Fresh->System.Hdr = {EFI_SYSTEM_TABLE_SIGNATURE, 0x00020046, sizeof(EFI_SYSTEM_TABLE), 0, 0};
+  Fresh->System.FirmwareVendor = Vendor;
+  Fresh->System.FirmwareRevision = 1;
+  Fresh->System.BootServices = &Fresh->Boot;
+  Fresh->System.RuntimeServices = &Fresh->Runtime;
+  Fresh->Boot.Hdr = {EFI_BOOT_SERVICES_SIGNATURE, 0x00020046, sizeof(EFI_BOOT_SERVICES), 0, 0};
+  Fresh->Boot.AllocatePool = HostAllocatePool;
+  Fresh->Boot.FreePool = HostFreePool;
+  Fresh->Boot.SetMem = HostSetMem;
+  Fresh->Boot.InstallMultipleProtocolInterfaces = HostInstallMultipleProtocolInterfaces;
+  Fresh->Boot.LocateProtocol = HostLocateProtocol;
+  Fresh->Runtime.Hdr = {EFI_RUNTIME_SERVICES_SIGNATURE, 0x00020046, sizeof(EFI_RUNTIME_SERVICES), 0, 0};
+  Fresh->Runtime.GetVariable = HostGetVariable;
+  return Fresh;
 }
 
 }  // namespace
 
 void Reset() {
   Firmware &F = State();
-  while (!F.Live.empty()) Release(const_cast<void *>(F.Live.begin()->first));
-  F.Freed.clear();
+  for (const void *Block : F.Live.Blocks()) Release(const_cast<void *>(Block));
+  F.Live.Clear();
+  for (const void *&Old : F.Freed) Old = nullptr;
+  F.NextFreed = 0;
   F.Report = PoolReport{};
   F.FailCountdown = 0;
   F.Variables.clear();
@@ -217,10 +305,10 @@ EFI_BOOT_SERVICES *BootServices() { return &State().Boot; }
 EFI_RUNTIME_SERVICES *RuntimeServices() { return &State().Runtime; }
 
 PoolReport Pool() { return State().Report; }
-bool IsLiveBlock(const void *Block) { return State().Live.count(Block) != 0; }
+bool IsLiveBlock(const void *Block) { return State().Live.Find(Block) != nullptr; }
 size_t BlockSize(const void *Block) {
-  auto It = State().Live.find(Block);
-  return It == State().Live.end() ? 0 : It->second;
+  const size_t *Size = State().Live.Find(Block);
+  return Size == nullptr ? 0 : *Size;
 }
 void FailAllocation(uint64_t Nth) { State().FailCountdown = Nth; }
 void ReleaseBlock(void *Block) { Release(Block); }
@@ -255,5 +343,6 @@ std::vector<std::string> CallNames() {
   return Names;
 }
 void ClearCalls() { State().Log.clear(); }
+void RecordCalls(bool On) { State().Recording = On; }
 
 }  // namespace host

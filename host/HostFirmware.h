@@ -58,10 +58,12 @@ struct InstalledProtocol {
 std::vector<InstalledProtocol> Protocols();
 size_t HandleCount();
 
-// Call log, oldest first.
+// Call log, oldest first. Calls are logged only while recording is on (RecordCalls(true)); it is off at
+// start-up and Reset() leaves it as it is. The test fixture turns it on; tools and benchmarks leave it off.
 const std::vector<ServiceCall> &Calls();
 std::vector<std::string> CallNames();
 void ClearCalls();
+void RecordCalls(bool On);
 
 }  // namespace host
 

@@ -10,15 +10,22 @@ DEVICE_PATH_RESULT ScanNodeText(const CHAR16 *Text, UINTN Start, NodeSpan *Span)
   UINTN i = Start;
   for (;; ++i) {
     const CHAR16 c = Text[i];
+    // Letters, digits and most signs are above every unit the grammar looks at.
+    if (c > u'/') continue;
     if (c == u'\0') break;
     if (Depth == 0 && (c == u'/' || c == u',')) break;
-    if (Close != NoPosition) return Failure(EFI_INVALID_PARAMETER, "text after the node's ')'", i);
     if (c == u'(') {
       if (Open == NoPosition) Open = i;
       ++Depth;
     } else if (c == u')') {
       if (Depth == 0) return Failure(EFI_INVALID_PARAMETER, "')' without a matching '('", i);
-      if (--Depth == 0) Close = i;
+      if (--Depth == 0) {
+        // The node ends here: only its delimiter may follow.
+        Close = i;
+        const CHAR16 Next = Text[i + 1];
+        if (Next != u'\0' && Next != u'/' && Next != u',')
+          return Failure(EFI_INVALID_PARAMETER, "text after the node's ')'", i + 1);
+      }
     }
   }
   if (Depth != 0) return Failure(EFI_INVALID_PARAMETER, "'(' without a matching ')'", Open);

@@ -16,13 +16,14 @@ struct PathBuffer {
   UINT8 *Bytes = nullptr;
   UINTN Size = 0;
   UINTN Capacity = 0;
+  UINTN FirstCapacity = 64;  // the first block's size; a guess from the text's length saves regrowing
 
   // Room for Count more bytes; the block at least doubles, so a long path is copied O(n) times in all.
   UINT8 *Extend(UINTN Count) {
     UINTN Needed = 0;
     if (__builtin_add_overflow(Size, Count, &Needed)) return nullptr;
     if (Needed > Capacity) {
-      UINTN NewCapacity = Capacity < 64 ? 64 : Capacity;
+      UINTN NewCapacity = Capacity < FirstCapacity ? FirstCapacity : Capacity;
       while (NewCapacity < Needed)
         if (__builtin_mul_overflow(NewCapacity, 2, &NewCapacity)) return nullptr;
       auto *Grown = static_cast<UINT8 *>(Allocate(Tables, NewCapacity));
@@ -135,6 +136,11 @@ DEVICE_PATH_RESULT ReadCopy(PathBuffer &Buffer, const CHAR16 *Text,
                             DEVICE_PATH_RESULT (*Read)(PathBuffer &, CHAR16 *)) {
   UINTN Units = 0;
   while (Text[Units] != u'\0') ++Units;
+  // Typical paths take about as many bytes as their text has code units, file paths twice as many; the
+  // guess is bounded so that a huge text does not claim a huge first block.
+  constexpr UINTN GuessLimit = 4096;
+  Buffer.FirstCapacity = Units < GuessLimit / 2 ? 2 * Units + 2 * HeaderSize : GuessLimit;
+  if (Buffer.FirstCapacity < 64) Buffer.FirstCapacity = 64;
   UINTN CopySize = 0;
   if (__builtin_add_overflow(Units, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
     return Failure(EFI_BAD_BUFFER_SIZE, "text too long", 0);

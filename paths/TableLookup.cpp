@@ -6,7 +6,10 @@ extern "C" {
 
 const KEYWORD_READER_ROW *FindKeywordReader(const KEYWORD_READER_ROW *Readers, const CHAR16 *Keyword,
                                             UINTN KeywordLength) {
+  // Most rows differ from the word in their first code unit (the NUL for an empty word).
+  const CHAR16 First = KeywordLength == 0 ? u'\0' : Keyword[0];
   for (const KEYWORD_READER_ROW *Row = Readers; Row->Keyword != nullptr; ++Row) {
+    if (Row->Keyword[0] != First) continue;
     // Whole word: every code unit equal and the row's keyword ends just there, so "Pci" never takes
     // "PciRoot" and "PciRoot" never takes "Pci". The row's NUL ends the walk even when the counted word
     // holds a NUL there.

@@ -2,7 +2,8 @@
 # Installs what the build and the tests need on a fresh Debian machine (as root, or through sudo).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libclang-rt-14-dev clang-format clang-tidy chromium)
+packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libfmt-dev libclang-rt-14-dev clang-format clang-tidy
+          python3 valgrind chromium)
 # Node.js and npm for the page's tests; the machine may have its own newer Node.js, so Debian's is a fallback.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()

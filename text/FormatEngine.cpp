@@ -3,7 +3,6 @@
 // exactly what a large enough buffer receives.
 #include "ByteAccess.h"
 #include "Format.h"
-#include "TextScan.h"
 
 extern "C" const CHAR8 *const StatusTextTable[STATUS_TEXT_ROWS] = {
     "Success",
@@ -176,6 +175,25 @@ UINTN TextLength(const Text &T, UINTN Limit) {
   return T.Wide ? LengthOf(Wide(T.Data), Limit) : LengthOf(static_cast<const UINT8 *>(T.Data), Limit);
 }
 
+// Emits the first Count characters of T, which hold no NUL, as many as fit.
+void EmitKnown(Output &Out, const Text &T, UINTN Count) {
+  if (Measuring(Out)) return Tally(Out, Count);
+  if (Count > Room(Out)) Count = Room(Out);
+  const auto *From = static_cast<const UINT8 *>(T.Data);
+  UINT8 *To = Out.Position;
+  // Wide text is little-endian byte pairs; an 8-bit buffer takes the low byte of each.
+  if (T.Wide && Out.Wide) {
+    __builtin_memmove(To, From, 2 * Count);
+  } else if (T.Wide) {
+    for (UINTN i = 0; i < Count; ++i) To[i] = From[2 * i];
+  } else if (Out.Wide) {
+    for (UINTN i = 0; i < Count; ++i) bytes::WriteLe<UINT16>(To + 2 * i, From[i]);
+  } else {
+    __builtin_memmove(To, From, Count);
+  }
+  Out.Position += Out.Wide ? 2 * Count : Count;
+}
+
 UINTN EmitAny(Output &Out, const Text &T, UINTN Limit) {
   return T.Wide ? EmitText(Out, Wide(T.Data), Limit) : EmitText(Out, static_cast<const UINT8 *>(T.Data), Limit);
 }
@@ -192,7 +210,7 @@ void EmitTextDirective(Output &Out, const Directive &D, const Text &T) {
   const UINTN Precision = D.Precision > Count ? D.Precision : Count;
   PadToWidth(Out, D, Precision, false);
   Fill(Out, Precision - Count, u' ');
-  EmitAny(Out, T, Count);
+  EmitKnown(Out, T, Count);
   PadToWidth(Out, D, Precision, true);
 }
 
@@ -356,8 +374,31 @@ void Render(Output &Out, const Directive &D, CHAR16 Letter, ArgumentList &Argume
 constexpr CHAR8 kLineBreak[] = "\r\n";
 
 // Consumes the partner of a line break (LF CR or CR LF count as one); true when it prints as CR LF.
+// A format's code units, 8-bit or wide, for the general directive reader: one copy of it serves both
+// kinds of format (the image is kept small), the common directives go through RunPlainNumber instead.
+struct FormatUnits {
+  const UINT8 *Bytes;
+  bool Wide;
+  CHAR16 operator[](UINTN i) const { return Wide ? bytes::ReadLe<UINT16>(Bytes + 2 * i) : Bytes[i]; }
+};
+
+FormatUnits Units(const UINT8 *Format) { return {Format, false}; }
+FormatUnits Units(const CHAR16 *Format) { return {reinterpret_cast<const UINT8 *>(Format), true}; }
+
+// The format as the common directives read it: directly where the build is for speed (one reader per kind
+// of format), through FormatUnits where it is for size (the image: one reader for both).
 template <typename Char>
-bool ConsumeLineBreak(const Char *Format, UINTN Length, UINTN &Index, CHAR16 Character) {
+auto PlainFormat(const Char *Format) {
+#if defined(__OPTIMIZE_SIZE__)
+  return Units(Format);
+#else
+  return Format;
+#endif
+}
+
+// FormatText: a pointer to the format's units, or FormatUnits.
+template <typename FormatText>
+bool ConsumeLineBreak(const FormatText &Format, UINTN Length, UINTN &Index, CHAR16 Character) {
   const bool Pair = Index < Length && Format[Index] == (Character == u'\n' ? u'\r' : u'\n');
   if (Pair) ++Index;
   return Pair || Character == u'\n';
@@ -365,8 +406,7 @@ bool ConsumeLineBreak(const Char *Format, UINTN Length, UINTN &Index, CHAR16 Cha
 
 // Reads flags, width and precision after a "%" from Format[Index]; returns the index past the directive
 // letter, or Length when the format ends inside the directive.
-template <typename Char>
-UINTN RunDirective(Output &Out, const Char *Format, UINTN Length, UINTN Index, ArgumentList &Arguments) {
+UINTN RunDirective(Output &Out, FormatUnits Format, UINTN Length, UINTN Index, ArgumentList &Arguments) {
   Directive D = {0, 0, 1};
   while (Index < Length) {
     const CHAR16 Letter = Format[Index++];
@@ -429,25 +469,127 @@ bool IsOrdinary(Char Character) {
   return Character > u'%' || (Character != u'%' && Character != u'\n' && Character != u'\r');
 }
 
-// Emits the run of ordinary characters at Format[Index], as many as fit, and returns the index past it.
+// Ordinary and not the format's NUL, which ends every run (the format is NUL-ended at its Length).
 template <typename Char>
-UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Length, UINTN Index) {
-  UINTN Stop = Length;
-  UINTN i = Index;
+bool ContinuesRun(Char Character) {
+  return Character > u'%' || (Character != u'%' && Character != u'\n' && Character != u'\r' && Character != 0);
+}
+
+// Emits the run of ordinary characters at Format[Index], as many as fit, and returns the index past it
+// (or of the first one that did not fit; the buffer is full then, which ends the text).
+template <typename Char>
+UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
+  const Char *p = Format + Index;
   if (Measuring(Out)) {
-    while (i < Stop && IsOrdinary(Format[i])) ++i;
-    Tally(Out, i - Index);
-    return i;
+    const Char *Start = p;
+    while (ContinuesRun(*++p)) {
+    }
+    Tally(Out, static_cast<UINTN>(p - Start));
+  } else if (Out.Wide) {
+    UINT8 *To = Out.Position;
+    do {
+      if (To == Out.End) break;
+      bytes::WriteLe<UINT16>(To, *p);
+      To += 2;
+    } while (ContinuesRun(*++p));
+    Out.Position = To;
+  } else {
+    UINT8 *To = Out.Position;
+    do {
+      if (To == Out.End) break;
+      *To++ = static_cast<UINT8>(*p);
+    } while (ContinuesRun(*++p));
+    Out.Position = To;
   }
-  if (Stop - Index > Room(Out)) Stop = Index + Room(Out);
+  return static_cast<UINTN>(p - Format);
+}
+
+// The directives writers use most: an optional '0', a width below 100, an optional 'l' or 'L', then 'x',
+// 'X', 'd' or 'u'. One at Format[Index] (past the '%') is rendered here and Index moves past it: in one
+// step when it fits in the buffer or while measuring, else through EmitNumber, which cuts it. Anything
+// else returns false with nothing read, for RunDirective. The text is the one RunDirective gives: zeros
+// between the sign and the digits or blanks before the sign ("-0042", "  -42"); "X" pads with zeros.
+template <typename FormatText>
+bool RunPlainNumber(Output &Out, const FormatText &Format, UINTN &Index, ArgumentList &Arguments) {
+  UINTN q = Index;
+  UINT32 c = Format[q];
+  const bool ZeroFlag = c == u'0';
+  if (ZeroFlag) c = Format[++q];
+  UINTN Width = 0;
+  const bool WidthGiven = ZeroFlag || c - u'1' < 9u;
+  if (c - u'1' < 9u) {
+    Width = c - u'0';
+    c = Format[++q];
+    if (c - u'0' < 10u) {
+      Width = Width * 10 + (c - u'0');
+      c = Format[++q];
+    }
+  }
+  const bool Long = c == u'l' || c == u'L';
+  if (Long) c = Format[++q];
+  bool Decimal;
+  switch (c) {
+    case u'x':
+    case u'X':
+      Decimal = false;
+      break;
+    case u'd':
+    case u'u':
+      Decimal = true;
+      break;
+    default:
+      return false;
+  }
+  Index = q + 1;
+
+  UINT64 Value;
+  if (Long) {
+    Value = va_arg(Arguments.List, UINT64);
+  } else {
+    const INT32 Slot = va_arg(Arguments.List, INT32);
+    Value = c == u'd' ? static_cast<UINT64>(static_cast<INT64>(Slot)) : static_cast<UINT32>(Slot);
+  }
+  const bool Negative = c == u'd' && static_cast<INT64>(Value) < 0;
+  if (Negative) Value = 0 - Value;
+  // The digits, last first, into the end of Digits.
+  CHAR8 Digits[20];
+  CHAR8 *First = Digits + sizeof Digits;
+  UINT64 Rest = Value;
+  if (Decimal) {
+    do *--First = static_cast<CHAR8>(u'0' + Rest % 10);
+    while ((Rest /= 10) != 0);
+  } else {
+    do *--First = kDigits[Rest & 15];
+    while ((Rest >>= 4) != 0);
+  }
+  const UINTN DigitCount = static_cast<UINTN>(Digits + sizeof Digits - First);
+  const UINTN Count = DigitCount + (Negative ? 1 : 0);
+  const UINTN Total = Width > Count ? Width : Count;
+  if (Measuring(Out)) {
+    Tally(Out, Total);
+    return true;
+  }
+  const bool Zeros = ZeroFlag || c == u'X';
+  if (Room(Out) < Total) {
+    const Directive D = {(Zeros ? kZeroFill : 0u) | (WidthGiven ? kWidthGiven : 0u), Width, 1};
+    EmitNumber(Out, D, Value, Decimal, Negative ? u'-' : 0);
+    return true;
+  }
+  const UINT8 Pad = Zeros ? '0' : ' ';
+  const UINTN Pads = Total - Count;
+  const UINTN Sign = Negative ? (Zeros ? 0 : Pads) : Total;  // where the '-' goes, Total for none
   UINT8 *To = Out.Position;
   if (Out.Wide) {
-    for (; i < Stop && IsOrdinary(Format[i]); ++i, To += 2) bytes::WriteLe<UINT16>(To, Format[i]);
+    for (UINTN k = 0; k < Total - DigitCount; ++k) bytes::WriteLe<UINT16>(To + 2 * k, k == Sign ? '-' : Pad);
+    To += 2 * (Total - DigitCount);
+    for (const CHAR8 *d = First; d != Digits + sizeof Digits; ++d, To += 2) bytes::WriteLe<UINT16>(To, *d);
   } else {
-    for (; i < Stop && IsOrdinary(Format[i]); ++i) *To++ = static_cast<UINT8>(Format[i]);
+    for (UINTN k = 0; k < Total - DigitCount; ++k) To[k] = k == Sign ? '-' : Pad;
+    To += Total - DigitCount;
+    for (const CHAR8 *d = First; d != Digits + sizeof Digits; ++d) *To++ = static_cast<UINT8>(*d);
   }
   Out.Position = To;
-  return i;
+  return true;
 }
 
 template <typename Char>
@@ -457,15 +599,31 @@ void Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments)
   while (Index < Length && (Measuring(Out) || Out.Position < Out.End)) {
     const CHAR16 Character = Format[Index];
     if (IsOrdinary(Character)) {
-      Index = EmitOrdinary(Out, Format, Length, Index);
+      Index = EmitOrdinary(Out, Format, Index);
     } else if (Character == u'%') {
-      Index = RunDirective(Out, Format, Length, Index + 1, Arguments);
+      ++Index;
+      if (!RunPlainNumber(Out, PlainFormat(Format), Index, Arguments))
+        Index = RunDirective(Out, Units(Format), Length, Index, Arguments);
     } else {
       ++Index;
       Put(Out, u'\r');
       if (ConsumeLineBreak(Format, Length, Index, Character)) Put(Out, u'\n');
     }
   }
+}
+
+// The length of a wide format up to FORMAT_LIMIT + 1, as BoundedAsciiLength measures an 8-bit one.
+UINTN BoundedWideLength(const CHAR16 *String) {
+  UINTN Length = 0;
+  for (; Length + 4 <= FORMAT_LIMIT + 1; Length += 4) {
+    const CHAR16 *p = String + Length;
+    if (p[0] == 0) return Length;
+    if (p[1] == 0) return Length + 1;
+    if (p[2] == 0) return Length + 2;
+    if (p[3] == 0) return Length + 3;
+  }
+  while (Length <= FORMAT_LIMIT && String[Length] != 0) ++Length;
+  return Length;
 }
 
 }  // namespace
@@ -476,9 +634,17 @@ UINTN BoundedAsciiLength(const CHAR8 *String) {
   if (String == nullptr) return 0;
   UINTN Length = 0;
   // Eight bytes per limit test; each byte is still read only when no NUL came before it.
-  for (; Length + 8 <= FORMAT_LIMIT + 1; Length += 8)
-    for (UINTN i = 0; i < 8; ++i)
-      if (String[Length + i] == 0) return Length + i;
+  for (; Length + 8 <= FORMAT_LIMIT + 1; Length += 8) {
+    const CHAR8 *p = String + Length;
+    if (p[0] == 0) return Length;
+    if (p[1] == 0) return Length + 1;
+    if (p[2] == 0) return Length + 2;
+    if (p[3] == 0) return Length + 3;
+    if (p[4] == 0) return Length + 4;
+    if (p[5] == 0) return Length + 5;
+    if (p[6] == 0) return Length + 6;
+    if (p[7] == 0) return Length + 7;
+  }
   while (Length <= FORMAT_LIMIT && String[Length] != 0) ++Length;
   return Length;
 }
@@ -505,7 +671,7 @@ UINTN FormatEngine(VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Fo
   const bool WideFormat = (Options & FMT_WIDE_FORMAT) != 0;
   if (Format == nullptr || BufferSize > FORMAT_LIMIT) return 0;
   if (!Measure && (Buffer == nullptr || BufferSize == 0)) return 0;
-  const UINTN Length = WideFormat ? BoundedLength(static_cast<const CHAR16 *>(Format), FORMAT_LIMIT + 1)
+  const UINTN Length = WideFormat ? BoundedWideLength(static_cast<const CHAR16 *>(Format))
                                   : BoundedAsciiLength(static_cast<const CHAR8 *>(Format));
   if (Length > FORMAT_LIMIT) return 0;
 

@@ -7,19 +7,48 @@
 #include "ByteAccess.h"
 #include "DevicePath.h"
 
+// A build for speed (the host library) inlines and unrolls the GUID scanner's group reading; a build for
+// size (the image) keeps one copy of it. Both read the same way.
+#if defined(__OPTIMIZE_SIZE__)
+#define SPEED_INLINE inline
+#define SPEED_UNROLL
+#else
+#define SPEED_INLINE [[gnu::always_inline]] inline
+#define SPEED_UNROLL _Pragma("GCC unroll 8")
+#endif
+
 namespace {
 
 constexpr UINT64 kAllOnes = 0xFFFFFFFFFFFFFFFFull;
 
 constexpr bool IsBlank(CHAR16 c) { return c == u' ' || c == u'\t'; }
-constexpr bool IsDecimalDigit(CHAR16 c) { return c >= u'0' && c <= u'9'; }
-constexpr bool IsHexDigit(CHAR16 c) {
-  return IsDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+constexpr bool IsDecimalDigit(CHAR16 c) { return static_cast<UINT32>(c - u'0') < 10; }
+// The value of a hex digit, 16 for any other code unit: two compares for a digit or a letter.
+constexpr UINT32 HexValue(CHAR16 c) {
+  const UINT32 Decimal = static_cast<UINT32>(c - u'0');
+  if (Decimal < 10) return Decimal;
+  const UINT32 Letter = static_cast<UINT32>((c | 0x20u) - u'a');  // either case
+  return Letter < 6 ? Letter + 10 : 16;
 }
+constexpr bool IsHexDigit(CHAR16 c) { return HexValue(c) < 16; }
 constexpr bool IsX(CHAR16 c) { return c == u'x' || c == u'X'; }
 
+// BoundedLength on a text known not to be NULL. Four units per limit test; each is still read only when no
+// NUL came before it.
+SPEED_INLINE UINTN LengthUpTo(const CHAR16 *String, UINTN Max) {
+  UINTN Length = 0;
+  for (; Max - Length >= 4; Length += 4) {
+    if (String[Length] == 0) return Length;
+    if (String[Length + 1] == 0) return Length + 1;
+    if (String[Length + 2] == 0) return Length + 2;
+    if (String[Length + 3] == 0) return Length + 3;
+  }
+  while (Length < Max && String[Length] != 0) ++Length;
+  return Length;
+}
+
 bool WithinLimit(const CHAR16 *Text) {
-  return Text != nullptr && BoundedLength(Text, SCAN_TEXT_LIMIT + 1) <= SCAN_TEXT_LIMIT;
+  return Text != nullptr && LengthUpTo(Text, SCAN_TEXT_LIMIT + 1) <= SCAN_TEXT_LIMIT;
 }
 
 // The text from a later position of a string is never longer than from an earlier one, so a scanner that
@@ -40,20 +69,31 @@ const CHAR16 *SkipBlanksAndZeros(const CHAR16 *p) {
 }
 
 // Digits in base 10 or 16 from p on, stopping at the first code unit that is not one; on overflow the
-// value is all ones and End is the digit that did not fit.
-NumberScan ReadDigits(const CHAR16 *p, UINT64 Radix) {
+// value is all ones and End is the digit that did not fit. A digit overflows when Value * Radix + Digit
+// would pass all ones: for 16 when any of Value's top four bits is set, for 10 past a tenth of all ones.
+SPEED_INLINE NumberScan ReadDecimalDigits(const CHAR16 *p) {
+  constexpr UINT64 Tenth = kAllOnes / 10;
   UINT64 Value = 0;
   for (;; ++p) {
-    const bool IsDigit = Radix == 16 ? IsHexDigit(*p) : IsDecimalDigit(*p);
-    if (!IsDigit) return {Value, p, EFI_SUCCESS};
-    const UINT64 Digit = HexDigitValue(*p);
-    if (Value > (kAllOnes - Digit) / Radix) return {kAllOnes, p, EFI_UNSUPPORTED};
-    Value = Value * Radix + Digit;
+    const UINT32 Digit = static_cast<UINT32>(*p - u'0');
+    if (Digit > 9) return {Value, p, EFI_SUCCESS};
+    if (Value >= Tenth && (Value > Tenth || Digit > kAllOnes % 10)) return {kAllOnes, p, EFI_UNSUPPORTED};
+    Value = Value * 10 + Digit;
+  }
+}
+
+SPEED_INLINE NumberScan ReadHexDigits(const CHAR16 *p) {
+  UINT64 Value = 0;
+  for (;; ++p) {
+    const UINT32 Digit = HexValue(*p);
+    if (Digit > 15) return {Value, p, EFI_SUCCESS};
+    if (Value >> 60 != 0) return {kAllOnes, p, EFI_UNSUPPORTED};
+    Value = Value << 4 | Digit;
   }
 }
 
 // The two number scanners on a text already known to be within the limit.
-NumberScan DecimalNumber(const CHAR16 *Text) { return ReadDigits(SkipBlanksAndZeros(Text), 10); }
+NumberScan DecimalNumber(const CHAR16 *Text) { return ReadDecimalDigits(SkipBlanksAndZeros(Text)); }
 
 NumberScan HexNumber(const CHAR16 *Text) {
   const CHAR16 *p = SkipBlanksAndZeros(Text);
@@ -62,23 +102,25 @@ NumberScan HexNumber(const CHAR16 *Text) {
     if (p == Text || p[-1] != u'0') return {0, Text, EFI_SUCCESS};
     ++p;
   }
-  return ReadDigits(p, 16);
+  return ReadHexDigits(p);
 }
 
-// The observer is tested before a report is built, so without one a scan costs one load and branch more.
-void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHAR16 *End, const UINT8 *Bytes = nullptr,
-             UINTN ByteCount = 0) {
-  if (ScanObserver == nullptr) return;
-  const SCAN_REPORT Report = {Kind, 0, Status, Text, End, 0, Bytes, ByteCount, nullptr};
+// The observer is tested inline before a report is built (out of line), so without one a scan costs one
+// load and branch more.
+[[gnu::noinline]] void SendReport(UINT8 Kind, UINT8 Radix, EFI_STATUS Status, const CHAR16 *Text, const CHAR16 *End,
+                                  UINT64 Value, const UINT8 *Bytes, UINTN ByteCount) {
+  const SCAN_REPORT Report = {Kind, Radix, Status, Text, End, Value, Bytes, ByteCount, nullptr};
   ScanObserver(&Report);
 }
 
+inline void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHAR16 *End, const UINT8 *Bytes = nullptr,
+                    UINTN ByteCount = 0) {
+  if (ScanObserver != nullptr) SendReport(Kind, 0, Status, Text, End, 0, Bytes, ByteCount);
+}
+
 // A number scan as it ends; a text the length limit refuses took nothing and gave 0.
-NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix) {
-  if (ScanObserver != nullptr) {
-    const SCAN_REPORT Report = {SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0, nullptr};
-    ScanObserver(&Report);
-  }
+inline NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix) {
+  if (ScanObserver != nullptr) SendReport(SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0);
   return Scan;
 }
 
@@ -99,8 +141,14 @@ UINT64 AnyNumber(const CHAR16 *Text) {
   const CHAR16 *p = Text;
   while (*p == u' ') ++p;
   while (*p == u'0') ++p;
-  if (IsX(*p)) return ObserveNumber(Text, HexNumber(Text), 16).Value;
-  return ObserveNumber(Text, DecimalNumber(Text), 10).Value;
+  if (IsX(*p)) {
+    // HexNumber(Text) would skip these very spaces and zeros again.
+    const bool Prefixed = p != Text && p[-1] == u'0';
+    return ObserveNumber(Text, Prefixed ? ReadHexDigits(p + 1) : NumberScan{0, Text, EFI_SUCCESS}, 16).Value;
+  }
+  // DecimalNumber(Text) skips blanks before zeros; it lands here too unless a tab follows the spaces.
+  const CHAR16 *Digits = IsBlank(*p) ? SkipBlanksAndZeros(Text) : p;
+  return ObserveNumber(Text, ReadDecimalDigits(Digits), 10).Value;
 }
 
 struct BytesScan {
@@ -109,15 +157,29 @@ struct BytesScan {
 };
 
 // ScanHexBytes without its report, for the GUID scanner beneath it.
-BytesScan HexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize) {
+SPEED_INLINE BytesScan HexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize) {
   if (Text == nullptr || Buffer == nullptr || DigitCount > SCAN_TEXT_LIMIT || DigitCount % 2 != 0)
     return {EFI_INVALID_PARAMETER, Text};
   if (BufferSize < DigitCount / 2) return {EFI_BUFFER_TOO_SMALL, Text};
-  // Checked before anything is written; the NUL of a short text is not a digit, so this stops there.
+  // Nothing is written before every digit is known to be one; the NUL of a short text is not a digit, so
+  // the reading stops there. Up to sixteen digits (every GUID group) are read in one pass into a word;
+  // longer runs are checked first and then read into Buffer.
+  if (DigitCount <= 16) {
+    UINT64 Word = 0;
+    for (const CHAR16 *p = Text; p != Text + DigitCount; p += 2) {
+      const UINT32 High = HexValue(p[0]);
+      if (High > 15) return {EFI_UNSUPPORTED, p};
+      const UINT32 Low = HexValue(p[1]);
+      if (Low > 15) return {EFI_UNSUPPORTED, p + 1};
+      Word = Word << 8 | High << 4 | Low;
+    }
+    for (UINTN i = DigitCount / 2; i-- > 0; Word >>= 8) Buffer[i] = static_cast<UINT8>(Word);
+    return {EFI_SUCCESS, Text + DigitCount};
+  }
   for (UINTN i = 0; i < DigitCount; ++i)
     if (!IsHexDigit(Text[i])) return {EFI_UNSUPPORTED, Text + i};
   for (UINTN i = 0; i < DigitCount; i += 2)
-    Buffer[i / 2] = static_cast<UINT8>(HexDigitValue(Text[i]) << 4 | HexDigitValue(Text[i + 1]));
+    Buffer[i / 2] = static_cast<UINT8>(HexValue(Text[i]) << 4 | HexValue(Text[i + 1]));
   return {EFI_SUCCESS, Text + DigitCount};
 }
 
@@ -146,12 +208,22 @@ constexpr UINTN kNoDoubleColon = kIpv6Bytes + 1;
 // A group of up to four code units at p, stored high byte first; p moves past it.
 bool ReadIpv6Group(Ipv6Scan &Scan, const CHAR16 *&p) {
   if (!FirstNumberWithinLimit(Scan.LimitPassed, p)) return false;
-  const NumberScan Group = HexNumber(p);
-  if (EFI_ERROR(Group.Status) || Group.End - p > static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
+  // HexNumber(p) on a text that starts with a hex digit: no blanks to skip, and "0x" only after zeros. A
+  // group takes at most four units, so it is refused at a fifth and its value never needs an overflow test.
+  const CHAR16 *Digits = p;
+  while (*Digits == u'0') ++Digits;
+  if (Digits != p && IsX(*Digits)) ++Digits;
+  UINT32 Value = 0;
+  const CHAR16 *End = Digits;
+  for (UINT32 Digit; (Digit = HexValue(*End)) < 16; ++End) {
+    if (End - p >= static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
+    Value = Value << 4 | Digit;
+  }
+  if (End - p > static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
   // A step starts only with fewer than 16 bytes read (an eighth group ends the address), so two fit.
-  bytes::WriteBe<UINT16>(&Scan.Work[Scan.Count], static_cast<UINT16>(Group.Value));
+  bytes::WriteBe<UINT16>(&Scan.Work[Scan.Count], static_cast<UINT16>(Value));
   Scan.Count += 2;
-  p = Group.End;
+  p = End;
   return true;
 }
 
@@ -199,10 +271,13 @@ EFI_STATUS Ipv4Address(const CHAR16 *Text, UINT8 *Address, const CHAR16 *&End) {
   for (UINTN i = 0; i < sizeof Work; ++i) {
     if (i != 0 && *p++ != u'.') return EFI_UNSUPPORTED;
     if (!IsDecimalDigit(*p)) return EFI_UNSUPPORTED;
-    const NumberScan Octet = DecimalNumber(p);
-    if (EFI_ERROR(Octet.Status) || Octet.Value > 255) return EFI_UNSUPPORTED;
-    Work[i] = static_cast<UINT8>(Octet.Value);
-    p = Octet.End;
+    // DecimalNumber(p) and a test for at most 255, in one walk: a number past 255 only grows, so the
+    // octet fails as soon as it passes it (and never reaches an overflow).
+    while (*p == u'0') ++p;
+    UINT32 Octet = 0;
+    for (UINT32 Digit; (Digit = static_cast<UINT32>(*p - u'0')) < 10; ++p)
+      if ((Octet = Octet * 10 + Digit) > 255) return EFI_UNSUPPORTED;
+    Work[i] = static_cast<UINT8>(Octet);
   }
   // Prefix lengths, each validated and dropped; a '/' without a digit after it ends the address.
   while (*p == u'/' && IsDecimalDigit(p[1])) {
@@ -228,26 +303,20 @@ CHAR16 *NextParameter(CHAR16 **Cursor) {
     return Parameter;
   }
   CHAR16 *p = Parameter;
-  while (*p != 0 && *p != u',') ++p;
+  // Letters, digits and most signs are above ',' and pass on one compare.
+  while (*p > u',' || (*p != 0 && *p != u',')) ++p;
   Observe(SCAN_PARAMETER, EFI_SUCCESS, Parameter, p);
   if (*p == u',') *p++ = 0;
   *Cursor = p;
   return Parameter;
 }
 
-UINTN BoundedLength(const CHAR16 *String, UINTN Max) {
-  if (String == nullptr) return 0;
-  UINTN Length = 0;
-  while (Length < Max && String[Length] != 0) ++Length;
-  return Length;
-}
+UINTN BoundedLength(const CHAR16 *String, UINTN Max) { return String == nullptr ? 0 : LengthUpTo(String, Max); }
 
 // Callers test for a hex digit first; anything else gives 0 so the result always stays within 0 to 15.
 UINTN HexDigitValue(CHAR16 Digit) {
-  if (IsDecimalDigit(Digit)) return Digit - u'0';
-  if (Digit >= u'a' && Digit <= u'f') return Digit - u'a' + 10;
-  if (Digit >= u'A' && Digit <= u'F') return Digit - u'A' + 10;
-  return 0;
+  const UINT32 Value = HexValue(Digit);
+  return Value < 16 ? Value : 0;
 }
 
 EFI_STATUS ScanDecimalNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
@@ -286,6 +355,8 @@ EFI_STATUS ScanGuid(const CHAR16 *Text, VOID *Guid) {
   if (Text == nullptr || Guid == nullptr) return EFI_INVALID_PARAMETER;
   UINT8 Bytes[sizeof(EFI_GUID)];
   UINT8 *Next = Bytes;
+  // Unrolled where speed counts, so that each group's reading is specialised to its digit count.
+  SPEED_UNROLL
   for (UINTN i = 0; i < kGuidGroupCount; ++i) {
     // Groups are read in order, so every code unit before a '-' is known not to be the NUL.
     const GuidGroup &Group = kGuidGroups[i];

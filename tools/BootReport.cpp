@@ -168,6 +168,7 @@ int main(int argc, char **argv) {
   Driver Target;
   if (!LoadDriver(Path, Image, Target)) return 1;
   host::Reset();
+  host::RecordCalls(true);  // the report lists the calls of the boot
   std::vector<uint8_t> Setup(kSetupSize, 0);
   Setup[3251] = kSampleByte3251;
   Setup[3295] = kSampleByte3295;

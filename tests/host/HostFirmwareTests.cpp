@@ -30,6 +30,31 @@ TEST_F(HostFirmwareTests, PoolTracksBlocksAndDetectsBadFrees) {
   host::Reset();  // the foreign free above was on purpose
 }
 
+TEST_F(HostFirmwareTests, TellsDoubleFreesFromForeignOnesAmongManyBlocks) {
+  EFI_BOOT_SERVICES *Bs = host::BootServices();
+  std::vector<void *> Blocks(3000);
+  for (void *&Block : Blocks) ASSERT_EQ(Bs->AllocatePool(EfiBootServicesData, 24, &Block), EFI_SUCCESS);
+  for (size_t i = 0; i < Blocks.size(); i += 2) ASSERT_EQ(Bs->FreePool(Blocks[i]), EFI_SUCCESS);
+  EXPECT_EQ(host::Pool().LiveBlocks, 1500u);
+  for (size_t i = 1; i < Blocks.size(); i += 2) EXPECT_EQ(host::BlockSize(Blocks[i]), 24u);
+  EXPECT_EQ(Bs->FreePool(Blocks[0]), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(host::Pool().DoubleFrees, 1u);
+  EXPECT_EQ(host::Pool().ForeignFrees, 0u);
+  for (size_t i = 1; i < Blocks.size(); i += 2) ASSERT_EQ(Bs->FreePool(Blocks[i]), EFI_SUCCESS);
+  EXPECT_EQ(host::Pool().LiveBlocks, 0u);
+  host::Reset();  // the double free above was on purpose
+}
+
+TEST_F(HostFirmwareTests, LogsCallsOnlyWhileRecording) {
+  EFI_BOOT_SERVICES *Bs = host::BootServices();
+  void *Block = nullptr;
+  host::RecordCalls(false);
+  ASSERT_EQ(Bs->AllocatePool(EfiBootServicesData, 8, &Block), EFI_SUCCESS);
+  host::RecordCalls(true);
+  Bs->FreePool(Block);
+  EXPECT_EQ(host::CallNames(), std::vector<std::string>{"FreePool"});
+}
+
 TEST_F(HostFirmwareTests, FailsTheNthAllocation) {
   EFI_BOOT_SERVICES *Bs = host::BootServices();
   void *Blocks[3] = {};

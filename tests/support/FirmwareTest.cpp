@@ -4,6 +4,7 @@
 
 void FirmwareTest::SetUp() {
   host::Reset();
+  host::RecordCalls(true);
   // The library's pool helpers go through the driver's boot-services pointer; tests that do not run the
   // entry point bind it to the host firmware here.
   DriverSystemTable = host::SystemTable();
