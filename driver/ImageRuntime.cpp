@@ -1,5 +1,5 @@
-// What the compiler may emit calls to in the freestanding image. The host build uses its C library
-// instead, so this file is compiled into PciDeviceHook.efi only. -ffreestanding keeps the compiler from
+// What the compiler may emit calls to in the freestanding images and the browser module. The host build uses
+// its C library instead, so this file is compiled into those alone. -ffreestanding keeps the compiler from
 // turning these loops back into calls to themselves.
 #include "Base.h"
 

@@ -15,13 +15,26 @@
 #define PCIHOOK_STATIC_ASSERT(Condition, Message) _Static_assert(Condition, Message)
 #endif
 
-/* Microsoft x64 calling convention in both builds, so the host calls and is called exactly as firmware is. */
-#define EFIAPI __attribute__((ms_abi))
-
 /* Pins a binary layout: a mismatch stops the build with the structure and field named. */
 #define LAYOUT_SIZE(Type, Size) PCIHOOK_STATIC_ASSERT(sizeof(Type) == (Size), "size of " #Type)
 #define LAYOUT_OFFSET(Type, Field, Offset) \
   PCIHOOK_STATIC_ASSERT(__builtin_offsetof(Type, Field) == (Offset), "offset of " #Type "." #Field)
+
+#if defined(__wasm32__)
+/* The browser module (web/): nothing but its own entry file calls in, so no calling convention is imposed.
+   Pointers are 4 bytes there, so the layouts of structures that hold pointers (firmware tables, library
+   tables, protocols), which only firmware shares, are pinned on the 64-bit targets alone. UINTN stays 64
+   bits, so sizes, offsets and status codes compute exactly as on the other targets. */
+#define EFIAPI
+#define TABLE_LAYOUT_SIZE(Type, Size) PCIHOOK_STATIC_ASSERT(sizeof(Type) != 0, "complete type")
+#define TABLE_LAYOUT_OFFSET(Type, Field, Offset) \
+  PCIHOOK_STATIC_ASSERT(__builtin_offsetof(Type, Field) < sizeof(Type), "field of " #Type)
+#else
+/* Microsoft x64 calling convention in both builds, so the host calls and is called exactly as firmware is. */
+#define EFIAPI __attribute__((ms_abi))
+#define TABLE_LAYOUT_SIZE(Type, Size) LAYOUT_SIZE(Type, Size)
+#define TABLE_LAYOUT_OFFSET(Type, Field, Offset) LAYOUT_OFFSET(Type, Field, Offset)
+#endif
 
 typedef uint8_t UINT8;
 typedef uint16_t UINT16;
@@ -47,7 +60,11 @@ typedef VOID *EFI_HANDLE;
 #define TRUE ((BOOLEAN)1)
 #define FALSE ((BOOLEAN)0)
 
+#if defined(__wasm32__)
+PCIHOOK_STATIC_ASSERT(sizeof(UINTN) == 8 && sizeof(VOID *) == 4, "wasm32 with 64-bit UINTN");
+#else
 PCIHOOK_STATIC_ASSERT(sizeof(UINTN) == 8 && sizeof(VOID *) == 8, "64-bit target");
+#endif
 PCIHOOK_STATIC_ASSERT(sizeof(CHAR16) == 2 && sizeof(BOOLEAN) == 1, "UEFI character and boolean sizes");
 
 /* Status codes: the top bit marks an error; warnings are small positive values. */

@@ -27,8 +27,8 @@ typedef struct {
   const CHAR16 *Keyword;
   NODE_READER Reader;
 } KEYWORD_READER_ROW;
-LAYOUT_SIZE(KEYWORD_READER_ROW, 16);
-LAYOUT_OFFSET(KEYWORD_READER_ROW, Reader, 8);
+TABLE_LAYOUT_SIZE(KEYWORD_READER_ROW, 16);
+TABLE_LAYOUT_OFFSET(KEYWORD_READER_ROW, Reader, 8);
 
 /* NODE_WRITER_ROW: NodeWriterTable ends with a row of Type 0, SubType 0 and a NULL Writer. */
 typedef struct {
@@ -36,9 +36,9 @@ typedef struct {
   UINT8 SubType;
   NODE_WRITER Writer;
 } NODE_WRITER_ROW;
-LAYOUT_SIZE(NODE_WRITER_ROW, 16);
-LAYOUT_OFFSET(NODE_WRITER_ROW, SubType, 1);
-LAYOUT_OFFSET(NODE_WRITER_ROW, Writer, 8);
+TABLE_LAYOUT_SIZE(NODE_WRITER_ROW, 16);
+TABLE_LAYOUT_OFFSET(NODE_WRITER_ROW, SubType, 1);
+TABLE_LAYOUT_OFFSET(NODE_WRITER_ROW, Writer, 8);
 
 /* How a length row's Length bounds the nodes a writer may be given. */
 #define NODE_LENGTH_AT_LEAST 0 /* Length or more, and LengthCheck (if any) agrees */
@@ -54,10 +54,10 @@ typedef struct {
   UINT16 Length;
   NODE_LENGTH_CHECK LengthCheck; /* may be NULL */
 } NODE_LENGTH_ROW;
-LAYOUT_SIZE(NODE_LENGTH_ROW, 16);
-LAYOUT_OFFSET(NODE_LENGTH_ROW, LengthRule, 2);
-LAYOUT_OFFSET(NODE_LENGTH_ROW, Length, 4);
-LAYOUT_OFFSET(NODE_LENGTH_ROW, LengthCheck, 8);
+TABLE_LAYOUT_SIZE(NODE_LENGTH_ROW, 16);
+TABLE_LAYOUT_OFFSET(NODE_LENGTH_ROW, LengthRule, 2);
+TABLE_LAYOUT_OFFSET(NODE_LENGTH_ROW, Length, 4);
+TABLE_LAYOUT_OFFSET(NODE_LENGTH_ROW, LengthCheck, 8);
 
 extern const KEYWORD_READER_ROW KeywordReaderTable[];
 extern const NODE_WRITER_ROW NodeWriterTable[];

@@ -1,0 +1,71 @@
+// The wasm32 module under node against the host build: every case web-reference prints over the boot-path
+// corpus (the entries and broken paths made from them) must give exactly the host's result, success or
+// failure, status, position and message, and for the walk every record; and the module's pool must hold no
+// block afterwards.
+// Usage: node module.test.mjs WEB_DIR WEB_REFERENCE CORPUS
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import test from 'node:test';
+import { readCorpus } from './corpus.mjs';
+
+const [webDir, reference, corpusFile] = process.argv.slice(2);
+const Core = createRequire(import.meta.url)(`${webDir}/devpath-core.js`);
+const hexBytes = (hex) => Uint8Array.from(hex.match(/../g) || [], (pair) => parseInt(pair, 16));
+const EXAMPLE = '02010c00d041030a0000000001010600021f03120a000000ffff00007fff0400';
+const status = (code) => code.toString(16).padStart(16, '0');
+
+const cases = execFileSync(reference, [corpusFile], { encoding: 'utf8', maxBuffer: 64 << 20 })
+  .trimEnd().split('\n').map((line) => {
+    const [name, operation, input, outcome, ...rest] = line.split('\t');
+    return { name, operation, input, outcome, rest };
+  });
+
+test('the reference covers every corpus entry, read by the page tests\' reader too', () => {
+  const entries = readCorpus(corpusFile);
+  const named = new Set(cases.map((c) => c.name));
+  assert.deepEqual(entries.map((e) => e.name).filter((n) => named.has(n)), entries.map((e) => e.name));
+  assert.ok(cases.length >= entries.length * 5, `${cases.length} cases`);
+});
+
+test('the module gives the host build\'s result for every case', async () => {
+  const module = await Core.load(readFileSync(`${webDir}/devpath-module.wasm`));
+  const before = module.liveBlocks();
+  let compared = 0;
+  for (const c of cases) {
+    const [operation, flags] = c.operation.split(/-(?=[01]{2}$)/);
+    const [displayOnly, shortcuts] = [flags?.[0] === '1', flags?.[1] === '1'];
+    let shown;
+    if (operation === 'walk') {
+      const got = module.walk(hexBytes(c.input), displayOnly, shortcuts);
+      const records = got.records.map((r) => [r.offset, r.size, r.length, r.type, r.subType,
+        ['node', 'instance-end', 'path-end', 'malformed'].indexOf(r.mark), Number(r.generic), Number(r.headerRead),
+        r.typeName ?? '~', r.kindName ?? '~', r.text ?? '~', r.problem ?? '~'].map((f) => `${f}\x1f`).join('')).join('\x1e');
+      shown = got.ok ? ['ok', records] : ['error', status(got.code), String(got.position), got.message, records];
+    } else {
+      const got = operation === 'from-text' ? module.fromText(c.input) : module.toText(hexBytes(c.input), displayOnly, shortcuts);
+      shown = !got.ok ? ['error', status(got.code), String(got.position), got.message]
+        : ['ok', operation === 'from-text' ? Core.toHex(got.bytes) : got.text];
+    }
+    assert.deepEqual(shown, [c.outcome, ...c.rest], `${c.name} ${c.operation} ${c.input}`);
+    ++compared;
+  }
+  assert.ok(cases.some((c) => c.outcome === 'error') && cases.some((c) => c.outcome === 'ok'));
+  assert.ok(cases.some((c) => c.operation.startsWith('walk') && c.outcome === 'error'));
+  // The last conversion's output stays until the next call, which frees it.
+  assert.ok(module.liveBlocks() <= before + 1, `${module.liveBlocks()} live blocks after ${compared} cases`);
+  module.fromText('Pci(0x0,0x0)/');
+  module.walk(hexBytes(EXAMPLE), false, true);
+  module.toText(new Uint8Array(0), false, false);
+  assert.equal(module.liveBlocks(), before, 'blocks left behind');
+});
+
+test('the module grows its memory for a path far larger than its first pages', async () => {
+  const module = await Core.load(readFileSync(`${webDir}/devpath-module.wasm`));
+  const node = '01010600001f';
+  const path = hexBytes(node.repeat(40000) + '7fff0400');  // 240 KB of Pci nodes, past the size limit
+  const text = module.toText(path, false, true);
+  assert.ok(text.ok, text.message);
+  assert.equal(text.text, Array(40000).fill('Pci(0x1F,0x0)').join('/'));
+});

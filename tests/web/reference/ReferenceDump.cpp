@@ -1,0 +1,136 @@
+// The host build's answers over the boot-path corpus, for the module test (module.test.mjs) to compare the
+// wasm32 module with. One case a line, tab-separated:
+//   NAME  OPERATION  INPUT  ok  OUTPUT
+//   NAME  OPERATION  INPUT  error  STATUS  POSITION  MESSAGE
+// OPERATION is "from-text" (INPUT a path text, OUTPUT lower-case hex), "to-text-DS" with D and S the
+// DisplayOnly and AllowShortcuts flags as 0 or 1 (INPUT hex, OUTPUT the text), or "walk-DS" (INPUT hex,
+// OUTPUT the records; see Walk). A walk that fails prints its records after the failure's fields. Each entry gives its
+// own cases and a few broken ones made from it: cut short, a zero Length, a bad keyword, an unclosed node.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "BootPathCorpus.h"
+#include "DevicePathText.h"
+#include "DevicePathWalk.h"
+#include "FirmwareServices.h"
+#include "HexText.h"
+#include "HostFirmware.h"
+
+namespace {
+
+DEVICE_PATH_TABLES Tables() {
+  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+}
+
+std::string Lower(std::string Text) {
+  for (char &c : Text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return Text;
+}
+
+std::string Failure(const DEVICE_PATH_RESULT &Result) {
+  char Status[32];
+  std::snprintf(Status, sizeof Status, "%016llx", static_cast<unsigned long long>(Result.Status));
+  return std::string("error\t") + Status + "\t" + std::to_string(Result.Position) + "\t" +
+         (Result.Message != nullptr ? Result.Message : "");
+}
+
+void FromText(const std::string &Name, const std::string &Text) {
+  const DEVICE_PATH_TABLES T = Tables();
+  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+  UINTN Size = 0;
+  const std::u16string Wide = Utf16(Text);
+  const DEVICE_PATH_RESULT Result = DevicePathFromText(Wide.c_str(), &T, &Path, &Size);
+  std::cout << Name << "\tfrom-text\t" << Text << "\t"
+            << (EFI_ERROR(Result.Status) ? Failure(Result) : "ok\t" + Lower(Hex(Path, Size))) << "\n";
+  if (Path != nullptr) host::BootServices()->FreePool(Path);
+}
+
+void ToText(const std::string &Name, const std::string &Bytes) {
+  const std::vector<uint8_t> Binary = FromHex(Bytes);
+  for (int Display = 0; Display < 2; ++Display)
+    for (int Shortcuts = 0; Shortcuts < 2; ++Shortcuts) {
+      const DEVICE_PATH_TABLES T = Tables();
+      CHAR16 *Text = nullptr;
+      const DEVICE_PATH_RESULT Result =
+          DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Binary.data()), Binary.size(),
+                           Display != 0, Shortcuts != 0, &T, &Text);
+      std::cout << Name << "\tto-text-" << Display << Shortcuts << "\t" << Lower(Bytes) << "\t"
+                << (EFI_ERROR(Result.Status) ? Failure(Result) : "ok\t" + Utf8(Text)) << "\n";
+      if (Text != nullptr) host::BootServices()->FreePool(Text);
+    }
+}
+
+// One record's fields joined by \x1f, records joined by \x1e; "~" for a NULL string.
+BOOLEAN Keep(VOID *Context, const DEVICE_PATH_NODE_RECORD *R) {
+  auto *Out = static_cast<std::string *>(Context);
+  auto Name = [](const CHAR8 *Text) { return std::string(Text != nullptr ? Text : "~"); };
+  if (!Out->empty()) *Out += '\x1e';
+  const std::string Fields[] = {std::to_string(R->Offset),
+                                std::to_string(R->Size),
+                                std::to_string(R->Length),
+                                std::to_string(R->Type),
+                                std::to_string(R->SubType),
+                                std::to_string(R->Mark),
+                                std::to_string(R->Generic),
+                                std::to_string(R->HeaderRead),
+                                Name(R->TypeName),
+                                Name(R->KindName),
+                                R->Text != nullptr ? Utf8(R->Text) : "~",
+                                Name(R->Problem)};
+  for (const std::string &Field : Fields) *Out += Field + '\x1f';
+  return TRUE;
+}
+
+void Walk(const std::string &Name, const std::string &Bytes) {
+  const std::vector<uint8_t> Binary = FromHex(Bytes);
+  for (int Display = 0; Display < 2; ++Display)
+    for (int Shortcuts = 0; Shortcuts < 2; ++Shortcuts) {
+      const DEVICE_PATH_TABLES T = Tables();
+      std::string Records;
+      const DEVICE_PATH_RESULT Result =
+          WalkDevicePath(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Binary.data()), Binary.size(), Display != 0,
+                         Shortcuts != 0, &T, Keep, &Records);
+      std::cout << Name << "\twalk-" << Display << Shortcuts << "\t" << Lower(Bytes) << "\t"
+                << (EFI_ERROR(Result.Status) ? Failure(Result) : "ok") << "\t" << Records << "\n";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::cerr << "usage: web-reference BootPaths.txt\n";
+    return 2;
+  }
+  host::Reset();
+  DriverSystemTable = host::SystemTable();
+  DriverBootServices = host::BootServices();
+  DriverRuntimeServices = host::RuntimeServices();
+  for (const BootPathEntry &Entry : ReadBootPathCorpus(argv[1])) {
+    if (!Entry.Error.empty()) {
+      std::cerr << argv[1] << ":" << Entry.Line << ": " << Entry.Error << "\n";
+      return 1;
+    }
+    FromText(Entry.Name, Entry.Text);
+    const std::string Cut = Entry.Bytes.substr(0, Entry.Bytes.size() - 2);
+    const std::string ZeroLength = Entry.Bytes.substr(0, 4) + "0000" + Entry.Bytes.substr(8);
+    const std::string Trailing = Entry.Bytes + "0102";
+    for (const auto &[Suffix, Bytes] : {std::pair<std::string, std::string>{"", Entry.Bytes},
+                                        {".cut", Cut},
+                                        {".zerolength", ZeroLength},
+                                        {".trailing", Trailing}}) {
+      ToText(Entry.Name + Suffix, Bytes);
+      Walk(Entry.Name + Suffix, Bytes);
+    }
+    FromText(Entry.Name + ".badkeyword", Entry.Text + "/NoSuchNode(1)");
+    const size_t Close = Entry.Text.find(')');
+    if (Close != std::string::npos) FromText(Entry.Name + ".unclosed", Entry.Text.substr(0, Close));
+  }
+  const host::PoolReport Pool = host::Pool();
+  if (Pool.LiveBlocks != 0) {
+    std::cerr << "web-reference: " << Pool.LiveBlocks << " blocks left\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,224 @@
+// The browser module's entry file: the boot services the library calls (a pool over the module's linear
+// memory) and the functions the page calls. Each conversion leaves its output in one pool block that the
+// module owns until the next conversion; the page copies it out at once.
+#include "DevicePathText.h"
+#include "DevicePathWalk.h"
+#include "FirmwareServices.h"
+#include "ModuleHeap.h"
+
+#define MODULE_EXPORT(Name) __attribute__((export_name(Name)))
+
+extern "C" unsigned char __heap_base;
+
+namespace {
+
+constexpr UINTN PageSize = 65536;
+
+web::ModuleHeap Heap;
+EFI_BOOT_SERVICES BootServices;
+bool Ready = false;
+
+// What the last call gave, in the layout the page reads: fixed-width little-endian fields.
+struct MODULE_RESULT {
+  UINT64 Status;
+  UINT64 Position;  // a text's code-unit index or a path's byte offset; meaningful on failure only
+  UINT32 Message;   // address of a NUL-terminated ASCII message, 0 on success
+  UINT32 Data;      // address of the output: bytes, or UTF-16 code units
+  UINT32 Size;      // bytes, or code units without the NUL
+  UINT32 Reserved;
+};
+LAYOUT_SIZE(MODULE_RESULT, 32);
+
+MODULE_RESULT Result;
+VOID *Output = nullptr;
+
+UINTN GrowMemory(VOID *, UINTN Bytes) {
+  const UINTN Pages = (Bytes + PageSize - 1) / PageSize;
+  if (Pages > 0xFFFF) return 0;  // linear memory holds at most 65536 pages
+  if (__builtin_wasm_memory_grow(0, static_cast<uintptr_t>(Pages)) == static_cast<uintptr_t>(-1)) return 0;
+  return Pages * PageSize;
+}
+
+EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE, UINTN Size, VOID **Buffer) {
+  if (Buffer == nullptr) return EFI_INVALID_PARAMETER;
+  *Buffer = web::HeapAllocate(&Heap, Size);
+  return *Buffer == nullptr ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI FreePool(VOID *Buffer) { return web::HeapFree(&Heap, Buffer) ? EFI_SUCCESS : EFI_INVALID_PARAMETER; }
+
+void Start() {
+  if (Ready) return;
+  auto *End = reinterpret_cast<UINT8 *>(static_cast<uintptr_t>(__builtin_wasm_memory_size(0) * PageSize));
+  web::HeapInit(&Heap, &__heap_base, End, GrowMemory, nullptr);
+  BootServices.AllocatePool = AllocatePool;
+  BootServices.FreePool = FreePool;
+  DriverBootServices = &BootServices;
+  Ready = true;
+}
+
+DEVICE_PATH_TABLES Tables() {
+  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, &BootServices};
+}
+
+// One walk record as the page reads it: the record's fields at fixed widths, its strings as addresses.
+struct MODULE_NODE_RECORD {
+  UINT32 Offset;
+  UINT32 Size;
+  UINT16 Length;
+  UINT8 Type;
+  UINT8 SubType;
+  UINT8 Mark;
+  UINT8 Generic;
+  UINT8 HeaderRead;
+  UINT8 Reserved;
+  UINT32 TypeName;  // ASCII, NUL-terminated; 0 for none
+  UINT32 KindName;  // ASCII, NUL-terminated; 0 for none
+  UINT32 Text;      // UTF-16, TextLength code units; 0 for none
+  UINT32 TextLength;
+  UINT32 Problem;  // ASCII, NUL-terminated; 0 for none
+};
+LAYOUT_SIZE(MODULE_NODE_RECORD, 36);
+
+// The last walk's records and the copies of their texts, owned until the next call.
+struct WALK_STATE {
+  MODULE_NODE_RECORD *Records;
+  UINTN Count;
+  UINTN Capacity;
+  BOOLEAN OutOfMemory;
+};
+
+WALK_STATE Walked;
+
+UINT32 Address(const void *Pointer) { return static_cast<UINT32>(reinterpret_cast<uintptr_t>(Pointer)); }
+
+void ReleaseWalk() {
+  for (UINTN i = 0; i < Walked.Count; ++i)
+    if (Walked.Records[i].Text != 0)
+      web::HeapFree(&Heap, reinterpret_cast<VOID *>(static_cast<uintptr_t>(Walked.Records[i].Text)));
+  if (Walked.Records != nullptr) web::HeapFree(&Heap, Walked.Records);
+  Walked = WALK_STATE{};
+}
+
+// Copies one record, and its text, which lives only during the call; stops the walk when memory runs out.
+BOOLEAN KeepRecord(VOID *Context, const DEVICE_PATH_NODE_RECORD *Record) {
+  auto *State = static_cast<WALK_STATE *>(Context);
+  if (State->Count == State->Capacity) {
+    const UINTN Capacity = State->Capacity == 0 ? 16 : 2 * State->Capacity;
+    auto *Records = static_cast<MODULE_NODE_RECORD *>(web::HeapAllocate(&Heap, Capacity * sizeof(MODULE_NODE_RECORD)));
+    if (Records == nullptr) {
+      State->OutOfMemory = TRUE;
+      return FALSE;
+    }
+    if (State->Count != 0) CopyBytes(Records, State->Records, State->Count * sizeof(MODULE_NODE_RECORD));
+    if (State->Records != nullptr) web::HeapFree(&Heap, State->Records);
+    State->Records = Records;
+    State->Capacity = Capacity;
+  }
+  CHAR16 *Text = nullptr;
+  if (Record->Text != nullptr) {
+    Text = static_cast<CHAR16 *>(web::HeapAllocate(&Heap, (Record->TextLength + 1) * sizeof(CHAR16)));
+    if (Text == nullptr) {
+      State->OutOfMemory = TRUE;
+      return FALSE;
+    }
+    CopyBytes(Text, Record->Text, (Record->TextLength + 1) * sizeof(CHAR16));
+  }
+  State->Records[State->Count++] = MODULE_NODE_RECORD{static_cast<UINT32>(Record->Offset),
+                                                      static_cast<UINT32>(Record->Size),
+                                                      Record->Length,
+                                                      Record->Type,
+                                                      Record->SubType,
+                                                      Record->Mark,
+                                                      Record->Generic,
+                                                      Record->HeaderRead,
+                                                      0,
+                                                      Address(Record->TypeName),
+                                                      Address(Record->KindName),
+                                                      Address(Text),
+                                                      static_cast<UINT32>(Record->TextLength),
+                                                      Address(Record->Problem)};
+  return TRUE;
+}
+
+// Drops the previous call's output and starts a new result.
+void Begin() {
+  Start();
+  ReleaseWalk();
+  if (Output != nullptr) web::HeapFree(&Heap, Output);
+  Output = nullptr;
+  Result = MODULE_RESULT{};
+}
+
+const MODULE_RESULT *Finish(const DEVICE_PATH_RESULT &From, VOID *Data, UINTN Size) {
+  Result.Status = From.Status;
+  Result.Position = From.Position;
+  Result.Message = static_cast<UINT32>(reinterpret_cast<uintptr_t>(From.Message));
+  Output = Data;
+  Result.Data = static_cast<UINT32>(reinterpret_cast<uintptr_t>(Data));
+  Result.Size = static_cast<UINT32>(Size);
+  return &Result;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A block for the page's input; 0 when memory cannot grow.
+MODULE_EXPORT("dp_alloc") VOID *ModuleAllocate(UINT32 Size) {
+  Start();
+  return web::HeapAllocate(&Heap, Size);
+}
+
+MODULE_EXPORT("dp_free") VOID ModuleFree(VOID *Block) {
+  Start();
+  web::HeapFree(&Heap, Block);
+}
+
+// NUL-terminated UTF-16 text to the binary path: Data and Size are its bytes.
+MODULE_EXPORT("dp_from_text") const MODULE_RESULT *ModuleFromText(const CHAR16 *Text) {
+  Begin();
+  const DEVICE_PATH_TABLES PathTables = Tables();
+  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+  UINTN PathSize = 0;
+  const DEVICE_PATH_RESULT Converted = DevicePathFromText(Text, &PathTables, &Path, &PathSize);
+  return Finish(Converted, Path, PathSize);
+}
+
+// Size bytes of binary path to its text: Data and Size are its UTF-16 code units.
+MODULE_EXPORT("dp_to_text")
+const MODULE_RESULT *ModuleToText(const UINT8 *Bytes, UINT32 Size, UINT32 DisplayOnly, UINT32 AllowShortcuts) {
+  Begin();
+  const DEVICE_PATH_TABLES PathTables = Tables();
+  CHAR16 *Text = nullptr;
+  const DEVICE_PATH_RESULT Converted =
+      DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes), Size, DisplayOnly != 0 ? TRUE : FALSE,
+                       AllowShortcuts != 0 ? TRUE : FALSE, &PathTables, &Text);
+  UINTN Length = 0;
+  if (Text != nullptr)
+    while (Text[Length] != 0) ++Length;
+  return Finish(Converted, Text, Length);
+}
+
+// Size bytes of binary path node by node, as devpath explain shows it: Data is an array of Size
+// MODULE_NODE_RECORDs (36 bytes each). On a malformed path the records run up to and including the
+// malformed one, and the result holds the failure with its byte offset.
+MODULE_EXPORT("dp_walk")
+const MODULE_RESULT *ModuleWalk(const UINT8 *Bytes, UINT32 Size, UINT32 DisplayOnly, UINT32 AllowShortcuts) {
+  Begin();
+  const DEVICE_PATH_TABLES PathTables = Tables();
+  DEVICE_PATH_RESULT Walk =
+      WalkDevicePath(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes), Size, DisplayOnly != 0 ? TRUE : FALSE,
+                     AllowShortcuts != 0 ? TRUE : FALSE, &PathTables, KeepRecord, &Walked);
+  if (Walked.OutOfMemory) Walk = DEVICE_PATH_RESULT{EFI_OUT_OF_RESOURCES, "out of memory", 0};
+  Finish(Walk, nullptr, Walked.Count);
+  Result.Data = Address(Walked.Records);
+  return &Result;
+}
+
+// Live pool blocks, the last output's included: the tests check that conversions leave none behind.
+MODULE_EXPORT("dp_live_blocks") UINT32 ModuleLiveBlocks() {
+  Start();
+  return static_cast<UINT32>(web::HeapMeasure(&Heap).LiveBlocks);
+}
+}
