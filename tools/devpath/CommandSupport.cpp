@@ -32,7 +32,7 @@ int Usage(const std::string &Message, const char *Text) {
 }
 
 std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
-                                  std::initializer_list<OptionSpec> Specs, const std::vector<std::string> &Arguments,
+                                  std::initializer_list<OptionRule> Rules, const std::vector<std::string> &Arguments,
                                   ParsedArguments &Parsed) {
   bool Options = true;
   for (size_t i = 0; i < Arguments.size(); ++i) {
@@ -49,17 +49,17 @@ std::optional<int> ParseArguments(const std::string &Command, const char *UsageT
       std::cout << UsageText;
       return Ok;
     }
-    const OptionSpec *Spec = nullptr;
-    for (const OptionSpec &Candidate : Specs)
-      if (Argument == Candidate.Name) Spec = &Candidate;
-    if (Spec == nullptr) return Usage(Command + ": unknown option " + Argument, UsageText);
-    if (Parsed.Has(Argument) && !Spec->Repeatable) return Usage(Command + ": " + Argument + " given twice", UsageText);
+    const OptionRule *Rule = nullptr;
+    for (const OptionRule &Candidate : Rules)
+      if (Argument == Candidate.Name) Rule = &Candidate;
+    if (Rule == nullptr) return Usage(Command + ": unknown option " + Argument, UsageText);
+    if (Parsed.Has(Argument) && !Rule->Repeatable) return Usage(Command + ": " + Argument + " given twice", UsageText);
     std::string Value;
-    if (Spec->Value != nullptr) {
-      if (i + 1 == Arguments.size()) return Usage(Command + ": " + Argument + " needs a " + Spec->Value, UsageText);
+    if (Rule->Value != nullptr) {
+      if (i + 1 == Arguments.size()) return Usage(Command + ": " + Argument + " needs a " + Rule->Value, UsageText);
       Value = Arguments[++i];
       if (Value.empty())
-        return Usage(Command + ": " + Argument + " needs a " + Spec->Value + ", not an empty name", UsageText);
+        return Usage(Command + ": " + Argument + " needs a " + Rule->Value + ", not an empty name", UsageText);
     }
     Parsed.Options[Argument].push_back(Value);
   }

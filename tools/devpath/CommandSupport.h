@@ -26,7 +26,7 @@ int Fail(const std::string &Command, const std::string &Message);
 // The message and the usage text on standard error; returns UsageError.
 int Usage(const std::string &Message, const char *Text);
 
-struct OptionSpec {
+struct OptionRule {
   const char *Name;
   const char *Value;        // what the value is ("FILE"), NULL for a flag
   bool Repeatable = false;  // may be given more than once; every value is kept
@@ -43,7 +43,7 @@ struct ParsedArguments {
 // an operand. Returns the status to end with when parsing ends
 // the command (its help, a usage error), nothing when it goes on.
 std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
-                                  std::initializer_list<OptionSpec> Specs, const std::vector<std::string> &Arguments,
+                                  std::initializer_list<OptionRule> Rules, const std::vector<std::string> &Arguments,
                                   ParsedArguments &Parsed);
 
 // Every input is read up to this many bytes; a longer one is refused without reading the rest.
