@@ -11,13 +11,15 @@
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "HostFirmware.h"
 
 namespace {
 
-enum : uint8_t { TextInput = 1, DisplayOnly = 2, AllowShortcuts = 4, FixLengths = 8, WideText = 16 };
+using fuzz::FixUp;
+using fuzz::HostTables;
 
-DEVICE_PATH_TABLES HostTables() { return {KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()}; }
+enum : uint8_t { TextInput = 1, DisplayOnly = 2, AllowShortcuts = 4, FixLengths = 8, WideText = 16 };
 
 // The host tables with no writer but the instance separator's: every other node takes the generic form.
 DEVICE_PATH_TABLES GenericTables() {
@@ -53,24 +55,6 @@ std::vector<CHAR16> ToText(const DEVICE_PATH_TABLES &Tables, const std::vector<u
   std::vector<CHAR16> Copy(Text, Text + std::char_traits<char16_t>::length(Text) + 1);
   host::BootServices()->FreePool(Text);
   return Copy;
-}
-
-// Walks the nodes and clamps each Length between 4 and what remains, then ends the path.
-std::vector<uint8_t> FixUp(std::vector<uint8_t> Path) {
-  size_t Offset = 0;
-  while (Path.size() - Offset >= 4) {
-    const size_t Remaining = Path.size() - Offset;
-    size_t Length = Path[Offset + 2] | Path[Offset + 3] << 8;
-    if (Length < 4) Length = 4;
-    if (Length > Remaining) Length = Remaining;
-    if (Path[Offset] == 0x7F && Path[Offset + 1] == 0xFF) Path[Offset + 1] = 0xFE;
-    Path[Offset + 2] = static_cast<uint8_t>(Length);
-    Path[Offset + 3] = static_cast<uint8_t>(Length >> 8);
-    Offset += Length;
-  }
-  Path.resize(Offset);
-  Path.insert(Path.end(), {0x7F, 0xFF, 0x04, 0x00});
-  return Path;
 }
 
 void CheckGenericRoundTrip(const std::vector<uint8_t> &Path, uint8_t Mode) {

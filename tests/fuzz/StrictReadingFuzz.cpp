@@ -8,14 +8,16 @@
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "HostFirmware.h"
 #include "StrictReading.h"
 
 namespace {
 
-enum : uint8_t { TextInput = 1, AllowShortcuts = 4 };
+using fuzz::FixUp;
+using fuzz::HostTables;
 
-DEVICE_PATH_TABLES HostTables() { return {KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()}; }
+enum : uint8_t { TextInput = 1, AllowShortcuts = 4 };
 
 bool FromText(const std::u16string &Text, std::vector<uint8_t> &Path) {
   EFI_DEVICE_PATH_PROTOCOL *Bytes = nullptr;
@@ -38,24 +40,6 @@ bool ToText(const std::vector<uint8_t> &Path, bool Shortcuts, std::u16string &Te
   Text = Written;
   host::BootServices()->FreePool(Written);
   return true;
-}
-
-// Walks the nodes and clamps each Length between 4 and what remains, then ends the path.
-std::vector<uint8_t> FixUp(std::vector<uint8_t> Path) {
-  size_t Offset = 0;
-  while (Path.size() - Offset >= 4) {
-    const size_t Remaining = Path.size() - Offset;
-    size_t Length = Path[Offset + 2] | Path[Offset + 3] << 8;
-    if (Length < 4) Length = 4;
-    if (Length > Remaining) Length = Remaining;
-    if (Path[Offset] == 0x7F && Path[Offset + 1] == 0xFF) Path[Offset + 1] = 0xFE;
-    Path[Offset + 2] = static_cast<uint8_t>(Length);
-    Path[Offset + 3] = static_cast<uint8_t>(Length >> 8);
-    Offset += Length;
-  }
-  Path.resize(Offset);
-  Path.insert(Path.end(), {0x7F, 0xFF, 0x04, 0x00});
-  return Path;
 }
 
 }  // namespace
