@@ -5,8 +5,13 @@
 #include "ByteAccess.h"
 #include "FirmwareServices.h"
 #include "Format.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
+
+using devicepath::As;
+using devicepath::Done;
+using devicepath::NewNode;
 
 namespace {
 
@@ -23,21 +28,6 @@ static_assert(ExtendedStringLimit == 65516 && AdrLimit == 16382, "what a 16-bit 
 // An identifier's text: three characters 0x40 + the letter code, and the product number; 7 characters and
 // the NUL, in the writer's 11-character buffers.
 constexpr UINTN IdentifierTextSize = 11;
-
-template <typename Layout>
-const Layout *As(const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  return reinterpret_cast<const Layout *>(Node);
-}
-
-template <typename Layout>
-Layout *NewNode(UINT8 SubType, UINT16 Length) {
-  return reinterpret_cast<Layout *>(NewDeviceNode(ACPI_DEVICE_PATH, SubType, Length));
-}
-
-template <typename Layout>
-EFI_DEVICE_PATH_PROTOCOL *Done(Layout *Node) {
-  return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
-}
 
 UINT32 Number32(const CHAR16 *Text) { return static_cast<UINT32>(ScanNumber(Text)); }
 
@@ -83,7 +73,7 @@ void IdentifierText(CHAR16 (&Text)[IdentifierTextSize], UINT32 Id) {
 EFI_DEVICE_PATH_PROTOCOL *PnpNodeFromText(CHAR16 *ParameterText, UINT32 Product) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *UidText = NextParameter(&Cursor);
-  auto *Node = NewNode<ACPI_HID_DEVICE_PATH>(ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
+  auto *Node = NewNode<ACPI_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   bytes::WriteLe<UINT32>(Node->HID, EISA_PNP_LETTERS | Product << 16);
   bytes::WriteLe<UINT32>(Node->UID, Number32(UidText));
@@ -111,7 +101,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *HidText = NextParameter(&Cursor);
   const CHAR16 *UidText = NextParameter(&Cursor);
-  auto *Node = NewNode<ACPI_HID_DEVICE_PATH>(ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
+  auto *Node = NewNode<ACPI_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   const bool Number = HidText[0] == u'0' && (HidText[1] == u'x' || HidText[1] == u'X');
   bytes::WriteLe<UINT32>(Node->HID, Number ? Number32(HidText) : EisaIdFromText(HidText));
@@ -194,8 +184,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiExFromText(CHAR16 *ParameterText) {
   // Each is at most ExtendedStringLimit + 1, so the sum cannot wrap.
   const UINTN Strings = HidLength + CidLength + UidLength;
   if (Strings > ExtendedStringLimit) return nullptr;
-  auto *Node =
-      NewNode<ACPI_EXTENDED_HID_DEVICE_PATH>(ACPI_EXTENDED_DP, static_cast<UINT16>(ExtendedFixedLength + Strings));
+  auto *Node = NewNode<ACPI_EXTENDED_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
+                                                      static_cast<UINT16>(ExtendedFixedLength + Strings));
   if (Node == nullptr) return nullptr;
   bytes::WriteLe<UINT32>(Node->HID, EisaIdFromText(HidText));
   bytes::WriteLe<UINT32>(Node->CID, EisaIdFromText(CidText));
@@ -215,8 +205,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiExpFromText(CHAR16 *ParameterText) {
   const CHAR16 *UidString = NextParameter(&Cursor);
   const UINTN UidLength = BoundedLength(UidString, ExtendedStringLimit + 1);
   if (UidLength > ExtendedStringLimit) return nullptr;
-  auto *Node =
-      NewNode<ACPI_EXTENDED_HID_DEVICE_PATH>(ACPI_EXTENDED_DP, static_cast<UINT16>(ExtendedFixedLength + UidLength));
+  auto *Node = NewNode<ACPI_EXTENDED_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_EXTENDED_DP,
+                                                      static_cast<UINT16>(ExtendedFixedLength + UidLength));
   if (Node == nullptr) return nullptr;
   bytes::WriteLe<UINT32>(Node->HID, EisaIdFromText(HidText));
   if (CidText[0] != 0 && CidText[0] != u'0') bytes::WriteLe<UINT32>(Node->CID, EisaIdFromText(CidText));

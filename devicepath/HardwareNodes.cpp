@@ -1,8 +1,13 @@
 // Hardware nodes: PCI, PC Card, memory-mapped, controller and BMC. Each has one text form, whatever the
 // flags, and every written form reads back into the same node.
 #include "ByteAccess.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
+
+using devicepath::As;
+using devicepath::Done;
+using devicepath::NewNode;
 
 namespace {
 
@@ -58,21 +63,6 @@ LAYOUT_OFFSET(BMC_DEVICE_PATH, InterfaceType, 4);
 LAYOUT_OFFSET(BMC_DEVICE_PATH, BaseAddress, 5);
 
 // A zero-filled node of the layout's size; the readers fill in the fields.
-template <typename Layout>
-Layout *NewNode(UINT8 SubType) {
-  return reinterpret_cast<Layout *>(NewDeviceNode(HARDWARE_DEVICE_PATH, SubType, sizeof(Layout)));
-}
-
-template <typename Layout>
-const Layout *As(const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  return reinterpret_cast<const Layout *>(Node);
-}
-
-template <typename Layout>
-EFI_DEVICE_PATH_PROTOCOL *Done(Layout *Node) {
-  return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
-}
-
 }  // namespace
 
 namespace devicepath {
@@ -81,7 +71,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI PciFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *DeviceText = NextParameter(&Cursor);
   const CHAR16 *FunctionText = NextParameter(&Cursor);
-  PCI_DEVICE_PATH *Node = NewNode<PCI_DEVICE_PATH>(0x01);
+  PCI_DEVICE_PATH *Node = NewNode<PCI_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x01);
   if (Node == nullptr) return nullptr;
   Node->Device = static_cast<UINT8>(ScanNumber(DeviceText));
   Node->Function = static_cast<UINT8>(ScanNumber(FunctionText));
@@ -96,7 +86,7 @@ VOID EFIAPI PciToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTO
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI PcCardFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *FunctionText = NextParameter(&Cursor);
-  PCCARD_DEVICE_PATH *Node = NewNode<PCCARD_DEVICE_PATH>(0x02);
+  PCCARD_DEVICE_PATH *Node = NewNode<PCCARD_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x02);
   if (Node == nullptr) return nullptr;
   Node->FunctionNumber = static_cast<UINT8>(ScanNumber(FunctionText));
   return Done(Node);
@@ -111,7 +101,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI MemoryMappedFromText(CHAR16 *ParameterText) {
   const CHAR16 *TypeText = NextParameter(&Cursor);
   const CHAR16 *StartText = NextParameter(&Cursor);
   const CHAR16 *EndText = NextParameter(&Cursor);
-  MEMMAP_DEVICE_PATH *Node = NewNode<MEMMAP_DEVICE_PATH>(0x03);
+  MEMMAP_DEVICE_PATH *Node = NewNode<MEMMAP_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x03);
   if (Node == nullptr) return nullptr;
   bytes::WriteLe<UINT32>(Node->MemoryType, static_cast<UINT32>(ScanNumber(TypeText)));
   ScanNumber64(StartText, Node->StartingAddress);
@@ -129,7 +119,7 @@ VOID EFIAPI MemoryMappedToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_P
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI CtrlFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *NumberText = NextParameter(&Cursor);
-  CONTROLLER_DEVICE_PATH *Node = NewNode<CONTROLLER_DEVICE_PATH>(0x05);
+  CONTROLLER_DEVICE_PATH *Node = NewNode<CONTROLLER_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x05);
   if (Node == nullptr) return nullptr;
   bytes::WriteLe<UINT32>(Node->ControllerNumber, static_cast<UINT32>(ScanNumber(NumberText)));
   return Done(Node);
@@ -145,7 +135,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BmcFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *InterfaceText = NextParameter(&Cursor);
   const CHAR16 *AddressText = NextParameter(&Cursor);
-  BMC_DEVICE_PATH *Node = NewNode<BMC_DEVICE_PATH>(0x06);
+  BMC_DEVICE_PATH *Node = NewNode<BMC_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x06);
   if (Node == nullptr) return nullptr;
   Node->InterfaceType = static_cast<UINT8>(ScanNumber(InterfaceText));
   bytes::WriteLe<UINT64>(Node->BaseAddress, ScanHex64(AddressText));

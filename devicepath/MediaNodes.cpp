@@ -2,8 +2,11 @@
 // relative offset and RAM disk. The vendor-defined media node lives with the other vendor nodes.
 #include "ByteAccess.h"
 #include "Guids.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
+
+using devicepath::NewNode;
 
 namespace {
 
@@ -120,15 +123,10 @@ bool SameBytes(const UINT8 *Left, const UINT8 *Right, UINTN Count) {
   return true;
 }
 
-template <typename Layout>
-Layout *NewMediaNode(UINT8 SubType) {
-  return reinterpret_cast<Layout *>(NewDeviceNode(MEDIA_DEVICE_PATH, SubType, sizeof(Layout)));
-}
-
 EFI_DEVICE_PATH_PROTOCOL *GuidNodeFromText(UINT8 SubType, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *GuidText = NextParameter(&Cursor);
-  GUID_NODE *Node = NewMediaNode<GUID_NODE>(SubType);
+  GUID_NODE *Node = NewNode<GUID_NODE>(MEDIA_DEVICE_PATH, SubType);
   if (Node == nullptr) return nullptr;
   ScanGuid(GuidText, Node->Guid);  // a GUID that does not scan stays zero
   return &Node->Header;
@@ -139,7 +137,7 @@ EFI_DEVICE_PATH_PROTOCOL *RamDiskFromParameters(CHAR16 **Cursor, const GuidBytes
   const CHAR16 *StartText = NextParameter(Cursor);
   const CHAR16 *EndText = NextParameter(Cursor);
   const CHAR16 *InstanceText = NextParameter(Cursor);
-  RAM_DISK_NODE *Node = NewMediaNode<RAM_DISK_NODE>(RamDiskSubType);
+  RAM_DISK_NODE *Node = NewNode<RAM_DISK_NODE>(MEDIA_DEVICE_PATH, RamDiskSubType);
   if (Node == nullptr) return nullptr;
   ScanNumber64(StartText, Node->StartingAddr);
   ScanNumber64(EndText, Node->EndingAddr);
@@ -169,7 +167,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI HdFromText(CHAR16 *ParameterText) {
   const CHAR16 *SignatureText = NextParameter(&Cursor);
   const CHAR16 *StartText = NextParameter(&Cursor);
   const CHAR16 *SizeText = NextParameter(&Cursor);
-  HARDDRIVE_NODE *Node = NewMediaNode<HARDDRIVE_NODE>(HardDriveSubType);
+  HARDDRIVE_NODE *Node = NewNode<HARDDRIVE_NODE>(MEDIA_DEVICE_PATH, HardDriveSubType);
   if (Node == nullptr) return nullptr;
   bytes::WriteLe(Node->PartitionNumber, static_cast<UINT32>(ScanNumber(NumberText)));
   // The node comes zero-filled: Signature and MBRType stay zero unless a signature type below sets them.
@@ -194,7 +192,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI CdromFromText(CHAR16 *ParameterText) {
   const CHAR16 *EntryText = NextParameter(&Cursor);
   const CHAR16 *StartText = NextParameter(&Cursor);
   const CHAR16 *SizeText = NextParameter(&Cursor);
-  CDROM_NODE *Node = NewMediaNode<CDROM_NODE>(CdromSubType);
+  CDROM_NODE *Node = NewNode<CDROM_NODE>(MEDIA_DEVICE_PATH, CdromSubType);
   if (Node == nullptr) return nullptr;
   bytes::WriteLe(Node->BootEntry, static_cast<UINT32>(ScanNumber(EntryText)));
   ScanNumber64(StartText, Node->PartitionStart);
@@ -218,7 +216,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI OffsetFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *StartText = NextParameter(&Cursor);
   const CHAR16 *EndText = NextParameter(&Cursor);
-  RELATIVE_OFFSET_NODE *Node = NewMediaNode<RELATIVE_OFFSET_NODE>(RelativeOffsetSubType);
+  RELATIVE_OFFSET_NODE *Node = NewNode<RELATIVE_OFFSET_NODE>(MEDIA_DEVICE_PATH, RelativeOffsetSubType);
   if (Node == nullptr) return nullptr;
   ScanNumber64(StartText, Node->StartingOffset);
   ScanNumber64(EndText, Node->EndingOffset);

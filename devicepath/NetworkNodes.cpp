@@ -4,8 +4,11 @@
 #include "NetworkNodes.h"
 #include "ByteAccess.h"
 #include "FirmwareServices.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
+
+using devicepath::NewNode;
 
 namespace {
 
@@ -20,11 +23,6 @@ constexpr UINTN UriLimit = MaxNodeLength - sizeof(URI_DEVICE_PATH);
 UINT16 LengthOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return bytes::ReadLe<UINT16>(Node->Length); }
 
 const UINT8 *BytesOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return reinterpret_cast<const UINT8 *>(Node); }
-
-template <typename Layout>
-Layout *NewNode(UINT8 SubType, UINTN Length) {
-  return reinterpret_cast<Layout *>(NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, static_cast<UINT16>(Length)));
-}
 
 // Text characters as node bytes: the low 8 bits of each code unit.
 void StoreNarrow(UINT8 *Destination, const CHAR16 *Text, UINTN Count) {
@@ -85,7 +83,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI MacFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *AddressText = NextParameter(&Cursor);
   const CHAR16 *TypeText = NextParameter(&Cursor);
-  auto *Node = NewNode<MAC_ADDR_DEVICE_PATH>(MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
+  auto *Node = NewNode<MAC_ADDR_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   Node->IfType = static_cast<UINT8>(ScanNumber(TypeText));
   // An address without the full count of digits leaves the zero bytes.
@@ -110,7 +108,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
   const CHAR16 *LocalText = NextParameter(&Cursor);
   const CHAR16 *GatewayText = NextParameter(&Cursor);
   const CHAR16 *MaskText = NextParameter(&Cursor);
-  auto *Node = NewNode<IPV4_DEVICE_PATH>(MSG_IPV4_DP, sizeof(IPV4_DEVICE_PATH));
+  auto *Node = NewNode<IPV4_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_IPV4_DP, sizeof(IPV4_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   // An address that does not scan stays zero; the text carries no ports, so they stay zero too.
   ScanIpv4Address(RemoteText, Node->RemoteIpAddress);
@@ -154,7 +152,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
   const CHAR16 *LocalText = NextParameter(&Cursor);
   const CHAR16 *PrefixText = NextParameter(&Cursor);
   const CHAR16 *GatewayText = NextParameter(&Cursor);
-  auto *Node = NewNode<IPV6_DEVICE_PATH>(MSG_IPV6_DP, sizeof(IPV6_DEVICE_PATH));
+  auto *Node = NewNode<IPV6_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_IPV6_DP, sizeof(IPV6_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   ScanIpv6Address(RemoteText, Node->RemoteIpAddress);
   bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
@@ -206,7 +204,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText) {
   // Refused rather than cut: a shorter name would name another target.
   const UINTN NameLength = BoundedLength(NameText, IscsiNameLimit + 1);
   if (NameLength > IscsiNameLimit) return nullptr;
-  auto *Node = NewNode<ISCSI_DEVICE_PATH>(MSG_ISCSI_DP, sizeof(ISCSI_DEVICE_PATH) + NameLength + 1);
+  auto *Node =
+      NewNode<ISCSI_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, sizeof(ISCSI_DEVICE_PATH) + NameLength + 1);
   if (Node == nullptr) return nullptr;
   // The zero byte after the name is NewDeviceNode's.
   StoreNarrow(reinterpret_cast<UINT8 *>(Node) + sizeof(ISCSI_DEVICE_PATH), NameText, NameLength);
@@ -258,7 +257,7 @@ BOOLEAN EFIAPI IscsiLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, B
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI VlanFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *IdText = NextParameter(&Cursor);
-  auto *Node = NewNode<VLAN_DEVICE_PATH>(MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
+  auto *Node = NewNode<VLAN_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   bytes::WriteLe(Node->VlanId, static_cast<UINT16>(ScanNumber(IdText)));
   return &Node->Header;
@@ -281,7 +280,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText) {
   DriverBootServices->FreePool(Copy);
   // Refused rather than cut: a shorter list would silently drop servers.
   if (Count == 0 || Count > DnsEntryLimit) return nullptr;
-  auto *Node = NewNode<DNS_DEVICE_PATH>(MSG_DNS_DP, sizeof(DNS_DEVICE_PATH) + DNS_ENTRY_SIZE * Count);
+  auto *Node =
+      NewNode<DNS_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_DNS_DP, sizeof(DNS_DEVICE_PATH) + DNS_ENTRY_SIZE * Count);
   if (Node == nullptr) return nullptr;
   // One family for the whole list: the first '.' or ':' of the text decides.
   const CHAR16 *Mark = ParameterText;
@@ -325,7 +325,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UriFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *UriText = NextParameter(&Cursor);
   const UINTN UriLength = BoundedLength(UriText, UriLimit);
-  auto *Node = NewNode<URI_DEVICE_PATH>(MSG_URI_DP, sizeof(URI_DEVICE_PATH) + UriLength);
+  auto *Node = NewNode<URI_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_URI_DP, sizeof(URI_DEVICE_PATH) + UriLength);
   if (Node == nullptr) return nullptr;
   StoreNarrow(reinterpret_cast<UINT8 *>(Node) + sizeof(URI_DEVICE_PATH), UriText, UriLength);
   return &Node->Header;

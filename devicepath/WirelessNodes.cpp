@@ -1,6 +1,9 @@
 // Messaging wireless nodes: Bluetooth(...), Wi-Fi(...) and BluetoothLE(...).
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
+
+using devicepath::NewNode;
 
 namespace {
 
@@ -37,11 +40,6 @@ LAYOUT_OFFSET(BLUETOOTH_LE_DEVICE_PATH, AddressType, 10);
 constexpr UINTN AddressSize = 6;
 constexpr UINTN SsidSize = sizeof(WIFI_DEVICE_PATH::SSId);
 
-template <typename Layout>
-Layout *NewNode(UINT8 SubType) {
-  return reinterpret_cast<Layout *>(NewDeviceNode(MESSAGING_DEVICE_PATH, SubType, sizeof(Layout)));
-}
-
 // Exactly 12 hex digits; text that does not start with them leaves the zero address.
 void ScanAddress(const CHAR16 *Text, UINT8 *Address) { ScanHexBytes(Text, 2 * AddressSize, Address, AddressSize); }
 
@@ -52,7 +50,7 @@ namespace devicepath {
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *AddressText = NextParameter(&Cursor);
-  auto *Node = NewNode<BLUETOOTH_DEVICE_PATH>(MsgBluetoothSubType);
+  auto *Node = NewNode<BLUETOOTH_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MsgBluetoothSubType);
   if (Node == nullptr) return nullptr;
   ScanAddress(AddressText, Node->BD_ADDR);
   return &Node->Header;
@@ -67,7 +65,7 @@ VOID EFIAPI BluetoothToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI WiFiFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   CHAR16 *Name = NextParameter(&Cursor);
-  auto *Node = NewNode<WIFI_DEVICE_PATH>(MsgWiFiSubType);
+  auto *Node = NewNode<WIFI_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MsgWiFiSubType);
   if (Node == nullptr) return nullptr;
   // A longer name is cut after its 32nd character, in the caller's text as well.
   const UINTN Length = BoundedLength(Name, SsidSize + 1);
@@ -89,7 +87,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothLeFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *AddressText = NextParameter(&Cursor);
   const CHAR16 *TypeText = NextParameter(&Cursor);
-  auto *Node = NewNode<BLUETOOTH_LE_DEVICE_PATH>(MsgBluetoothLeSubType);
+  auto *Node = NewNode<BLUETOOTH_LE_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MsgBluetoothLeSubType);
   if (Node == nullptr) return nullptr;
   Node->AddressType = static_cast<UINT8>(ScanNumber(TypeText));
   ScanAddress(AddressText, Node->Address);

@@ -1,0 +1,30 @@
+// Typed views of a node through its packed layout. Every layout's fields are byte arrays (alignment 1),
+// so a node at any address inside a path may be read through its layout.
+#ifndef PCIHOOK_DEVICEPATH_NODE_LAYOUT_H
+#define PCIHOOK_DEVICEPATH_NODE_LAYOUT_H
+
+#include "DevicePath.h"
+
+namespace devicepath {
+
+// A new zero-filled node of the layout's size, or of Length for a layout with a variable tail; NULL when
+// the pool has no room. Callers bound Length to what 16 bits hold first.
+template <typename Layout>
+Layout *NewNode(UINT8 Type, UINT8 SubType, UINTN Length = sizeof(Layout)) {
+  return reinterpret_cast<Layout *>(NewDeviceNode(Type, SubType, static_cast<UINT16>(Length)));
+}
+
+template <typename Layout>
+const Layout *As(const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  return reinterpret_cast<const Layout *>(Node);
+}
+
+// The finished node, as a reader returns it.
+template <typename Layout>
+EFI_DEVICE_PATH_PROTOCOL *Done(Layout *Node) {
+  return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
+}
+
+}  // namespace devicepath
+
+#endif
