@@ -224,8 +224,7 @@ void PrintNode(WideText &T, const uint8_t *n, size_t Length) {
     case 0x0313:
       Print(T, "iSCSI(%s,0x%X,0x", reinterpret_cast<const char *>(n + 18), U16(n + 16));
       PutHex(T, n + 8, 8);
-      return Print(T, ",%s,%s,%s,%s)", U16(n + 6) & 0x0002 ? "CRC32C" : "None",
-                   U16(n + 6) & 0x0008 ? "CRC32C" : "None",
+      return Print(T, ",%s,%s,%s,%s)", U16(n + 6) & 0x0002 ? "CRC32C" : "None", U16(n + 6) & 0x0008 ? "CRC32C" : "None",
                    U16(n + 6) & 0x0800   ? "None"
                    : U16(n + 6) & 0x1000 ? "CHAP_UNI"
                                          : "CHAP_BI",
@@ -275,8 +274,7 @@ void PrintNode(WideText &T, const uint8_t *n, size_t Length) {
     case 0x0409:
       for (int i = 0; i < 4; ++i)
         if (memcmp(n + 20, kRamDisks[i], 16) == 0)
-          return Print(T, "%s(0x%" PRIX64 ",0x%" PRIX64 ",%d)", kRamDiskWords[i], U64(n + 4), U64(n + 12),
-                       U16(n + 36));
+          return Print(T, "%s(0x%" PRIX64 ",0x%" PRIX64 ",%d)", kRamDiskWords[i], U64(n + 4), U64(n + 12), U16(n + 36));
       return Print(T, "RamDisk(0x%" PRIX64 ",0x%" PRIX64 ",%d," GUID_FORMAT ")", U64(n + 4), U64(n + 12), U16(n + 36),
                    GUID_FIELDS(n + 20));
     case 0x0501: {
@@ -691,8 +689,8 @@ void MakeInputs() {
     CHAR16 *Ours = nullptr;
     DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(P.Bytes.data()), P.Bytes.size(), FALSE, TRUE,
                      &Tables, &Ours);
-    Check(Ours != nullptr && std::u16string(reinterpret_cast<const char16_t *>(Ours)) == P.Text, "library text",
-          P.Name, "");
+    Check(Ours != nullptr && std::u16string(reinterpret_cast<const char16_t *>(Ours)) == P.Text, "library text", P.Name,
+          "");
     Tables.BootServices->FreePool(Ours);
   }
 }
@@ -704,5 +702,6 @@ void AddPathCases(std::vector<BenchCase> &Cases) {
   std::vector<size_t> TextBytes;
   for (const PathInput &P : Paths) TextBytes.push_back(P.Text.size());
   Cases.push_back({"DevicePathToText", Paths.size(), {{"ours", ToTextOurs}, {"snprintf", ToTextLibc}}, TextBytes});
-  Cases.push_back({"DevicePathFromText", Paths.size(), {{"ours", FromTextOurs}, {"strtoull", FromTextLibc}}, TextBytes});
+  Cases.push_back(
+      {"DevicePathFromText", Paths.size(), {{"ours", FromTextOurs}, {"strtoull", FromTextLibc}}, TextBytes});
 }
