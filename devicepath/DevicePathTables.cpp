@@ -1,8 +1,10 @@
-// KeywordReaderTable, NodeWriterTable and NodeLengthTable: one line a row, in the tables' fixed order. The
-// readers and writers live in one file per node family (TextForms.h lists them).
+// KeywordReaderTable, NodeWriterTable and NodeLengthTable: one line a row, in the tables' fixed order, and
+// their index, built from them by the compiler. The readers and writers live in one file per node family
+// (TextForms.h lists them).
 #include "DevicePathTables.h"
 
 #include "NodeLengths.h"
+#include "TableIndex.h"
 #include "TextForms.h"
 
 using namespace devicepath;
@@ -208,5 +210,56 @@ constexpr NODE_LENGTH_ROW NodeLengthTable[] = {
 };
 
 static_assert(SameKinds(NodeWriterTable, NodeLengthTable), "NodeLengthTable must list the kinds of NodeWriterTable");
+
+}  // extern "C"
+
+namespace {
+
+constexpr UINTN KeywordLength(const CHAR16 *Keyword) {
+  UINTN Length = 0;
+  while (Keyword[Length] != u'\0') ++Length;
+  return Length;
+}
+
+constexpr UINTN Rows(const KEYWORD_READER_ROW *Table) {
+  UINTN Count = 0;
+  while (Table[Count].Keyword != nullptr) ++Count;
+  return Count;
+}
+
+constexpr DEVICE_PATH_TABLE_INDEX BuildIndex() {
+  DEVICE_PATH_TABLE_INDEX Index{KeywordReaderTable, NodeWriterTable, NodeLengthTable, {}, {}};
+  for (UINTN Row = 0; KeywordReaderTable[Row].Keyword != nullptr; ++Row) {
+    const CHAR16 *Keyword = KeywordReaderTable[Row].Keyword;
+    const UINTN Length = KeywordLength(Keyword);
+    UINTN Slot = KEYWORD_INDEX_HOME(Keyword[0], Keyword[Length - 1], Length);
+    while (Index.KeywordSlots[Slot] != 0) Slot = (Slot + 1) % KEYWORD_INDEX_SLOTS;
+    Index.KeywordSlots[Slot] = static_cast<UINT8>(Row + 1);
+  }
+  for (UINTN Row = 0; NodeWriterTable[Row].Writer != nullptr; ++Row)
+    Index.KindRows[KIND_INDEX_TYPE(NodeWriterTable[Row].Type)][NodeWriterTable[Row].SubType] =
+        static_cast<UINT8>(Row + 1);
+  return Index;
+}
+
+// Every kind row has a place in the index (a place outside it would not compile), and every keyword a slot.
+constexpr bool EveryRowIndexed(const DEVICE_PATH_TABLE_INDEX &Index) {
+  UINTN Keywords = 0;
+  for (const UINT8 Slot : Index.KeywordSlots) Keywords += Slot != 0 ? 1 : 0;
+  UINTN Kinds = 0;
+  for (const auto &Type : Index.KindRows)
+    for (const UINT8 Row : Type) Kinds += Row != 0 ? 1 : 0;
+  return Keywords == Rows(KeywordReaderTable) && Kinds == sizeof NodeWriterTable / sizeof NodeWriterTable[0] - 1;
+}
+
+static_assert(Rows(KeywordReaderTable) < KEYWORD_INDEX_SLOTS, "the keyword index needs a free slot to end a probe");
+
+}  // namespace
+
+extern "C" {
+
+constexpr DEVICE_PATH_TABLE_INDEX DevicePathTableIndex = BuildIndex();
+
+static_assert(EveryRowIndexed(DevicePathTableIndex), "DevicePathTableIndex must hold every row of the tables");
 
 }  // extern "C"
