@@ -2,6 +2,7 @@
 // own tables are looked up through their index; any others (a loaded image's) are walked row by row.
 #include "ByteAccess.h"
 #include "DevicePathText.h"
+#include "PathSupport.h"
 #include "TableIndex.h"
 
 namespace {
@@ -79,3 +80,15 @@ BOOLEAN NodeFitsWriter(const NODE_LENGTH_ROW *Rule, const EFI_DEVICE_PATH_PROTOC
 }
 
 }  // extern "C"
+
+namespace paths {
+
+bool WriterTextAlwaysReadsBack(const DEVICE_PATH_TABLES &Tables, UINT8 Type, UINT8 SubType) {
+  const DEVICE_PATH_TABLE_INDEX &Index = DevicePathTableIndex;
+  if (Tables.Writers != Index.Writers || Tables.Readers != Index.Readers) return false;
+  const UINTN TypeSlot = KIND_INDEX_TYPE(Type);
+  return TypeSlot < KIND_INDEX_TYPES && SubType < KIND_INDEX_SUBTYPES &&
+         Index.KindTextReadsBack[TypeSlot][SubType] != 0;
+}
+
+}  // namespace paths
