@@ -332,8 +332,10 @@ bool Locator::PartitionPath(const fs::path &Folder, const std::vector<uint8_t> *
 bool Locator::FromBlockDevice(const fs::path &Folder) {
   const bool Partition = IsPartition(Folder);
   const fs::path DiskFolder = Partition ? Folder.parent_path() : Folder;
+  const std::string Name = Folder.filename().string();
   if (const auto Kind = VirtualKind(DiskFolder, R.Roots))
-    return Failed(VirtualRefusal(Folder.filename().string(), *Kind));
+    return Failed(
+        VirtualRefusal(Partition ? Name + " is on " + DiskFolder.filename().string() + ", which" : Name, *Kind));
   if (R.BlockSize) return Failed("--block-size is for an image file; a device's block size is read from sysfs");
   if (Partition) {
     if (R.AsDisk) return Failed(Folder.filename().string() + " is a partition; --disk takes a whole disk");
@@ -348,7 +350,6 @@ bool Locator::FromBlockDevice(const fs::path &Folder) {
     return DiskPaths(*D, false, Table);
   }
   // The disk itself: firmware names a whole disk by its hardware path alone.
-  const std::string Name = Folder.filename().string();
   if (R.Partition || Loader) return Failed("--partition and --loader go with --disk " + R.Target);
   if (!R.Full)
     return Failed(Name + " is a whole disk, which has no short form: --full gives its hardware path, --disk " +

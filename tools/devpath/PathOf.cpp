@@ -94,6 +94,31 @@ std::optional<std::string> PathText(const std::vector<uint8_t> &Bytes, std::stri
   return Utf8Of(Wide);
 }
 
+std::optional<std::string> LocatedEntryPath(const std::string &Command, const ParsedArguments &Parsed,
+                                            std::vector<uint8_t> &Bytes) {
+  Bytes.clear();
+  const bool Of = Parsed.Has("--path-of"), Disk = Parsed.Has("--disk");
+  if (!Of && !Disk) {
+    for (const char *Option : {"--partition", "--loader", "--full", "--block-size"})
+      if (Parsed.Has(Option)) return std::string(Option) + " goes with --path-of or --disk";
+    return std::nullopt;
+  }
+  if (Of && Disk) return std::string("--path-of or --disk, not both");
+  LocationRequest Request;
+  Request.Target = Parsed.Value(Of ? "--path-of" : "--disk");
+  Request.AsDisk = Disk;
+  if (auto Problem = ReadLocationOptions(Parsed, Request)) return Problem;
+  const LocationResult Located = Locate(Request);
+  for (const std::string &Warning : Located.Warnings)
+    std::cerr << "devpath: " << Command << ": warning: " << Warning << "\n";
+  if (Located.Error) return *Located.Error;
+  if (Located.Paths.size() != 1)
+    return Request.Target + " has " + std::to_string(Located.Paths.size()) +
+           " partitions: choose the entry's with --partition";
+  Bytes = Located.Paths.front().Bytes;
+  return std::nullopt;
+}
+
 int PathOfCommand(const std::vector<std::string> &Arguments) {
   ParsedArguments Parsed;
   if (auto Status = ParseArguments("path-of", PathOfUsage,
