@@ -156,8 +156,8 @@ std::string Decoded(const std::string &Field) {
   // mountinfo writes space, tab, newline and backslash in names as \NNN octal.
   std::string Out;
   for (size_t i = 0; i < Field.size(); ++i) {
-    if (Field[i] == '\\' && i + 3 < Field.size() + 0 && Field[i + 1] >= '0' && Field[i + 1] <= '3' &&
-        Field[i + 2] >= '0' && Field[i + 2] <= '7' && Field[i + 3] >= '0' && Field[i + 3] <= '7') {
+    if (Field[i] == '\\' && i + 3 < Field.size() && Field[i + 1] >= '0' && Field[i + 1] <= '3' && Field[i + 2] >= '0' &&
+        Field[i + 2] <= '7' && Field[i + 3] >= '0' && Field[i + 3] <= '7') {
       Out += static_cast<char>((Field[i + 1] - '0') * 64 + (Field[i + 2] - '0') * 8 + (Field[i + 3] - '0'));
       i += 3;
     } else {
