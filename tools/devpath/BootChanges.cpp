@@ -30,7 +30,7 @@ namespace devpath {
   "  --backup-dir DIR    where to save the old values (default a dated folder under\n"             \
   "                      $XDG_STATE_HOME/devpath/backups, or ~/.local/state/devpath/backups)\n"    \
   "  --dry-run           show what would be written or deleted, old and new, and change nothing\n" \
-  "  --json              one JSON object (see README.md)\n"
+  "  --json              one JSON object (its members: man devpath)\n"
 
 #define DEVPATH_ENTRY_TEXT                                                                               \
   "ENTRY is a variable name (Boot0003, Driver0001, SysPrep0002) or its number in hex (3, 0003) of the\n" \

@@ -29,7 +29,7 @@ const char LoadOptionUsage[] =
     "  --efivarfs       FILE starts with the 4 bytes of variable attributes, whatever its name\n"
     "  --display-only   write the shorter display forms of the paths\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n"
-    "  --json           one JSON object (see README.md)\n";
+    "  --json           one JSON object (its members: man devpath)\n";
 
 const char BootEntriesUsage[] =
     "usage: devpath boot-entries [OPTIONS] [DIR]\n"
@@ -40,7 +40,7 @@ const char BootEntriesUsage[] =
     "\n"
     "  --display-only   write the shorter display forms of the paths\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n"
-    "  --json           one JSON object (see README.md)\n";
+    "  --json           one JSON object (its members: man devpath)\n";
 
 const char MakeLoadOptionUsage[] =
     "usage: devpath make-load-option --description TEXT --path PATH... [OPTIONS] -o FILE\n"

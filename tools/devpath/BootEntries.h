@@ -63,7 +63,7 @@ std::optional<std::string> GlobalVariableName(const std::string &FileName);
 
 std::variant<OptionView, Problem> ReadOption(const std::vector<uint8_t> &Bytes, bool Prefixed, bool DisplayOnly,
                                              bool AllowShortcuts, const DEVICE_PATH_TABLES &Tables);
-// The load-option object of the JSON output (README.md gives its members).
+// The load-option object of the JSON output (the man page gives its members).
 std::string JsonOption(const OptionView &View);
 // The option as load-option prints it, each line after Indent.
 std::string OptionText(const OptionView &View, const std::string &Indent);

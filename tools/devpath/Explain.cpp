@@ -21,7 +21,7 @@ const char ExplainUsage[] =
     "  --hex-input      FILE holds hex digits, not raw bytes\n"
     "  --display-only   write the shorter display forms\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n"
-    "  --json           one JSON object (see README.md)\n";
+    "  --json           one JSON object (its members: man devpath)\n";
 
 namespace {
 
