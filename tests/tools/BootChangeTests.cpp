@@ -163,7 +163,9 @@ TEST_P(WholeRun, CreateListReorderBootNextDeleteRestoreGivesBackTheSameFiles) {
   EXPECT_EQ(ImmutableFiles(S.Variables), StartFlags);
 
   const Outcome Listed = Devpath({"boot-entries", S.Variables});
-  EXPECT_NE(Listed.Out.find("BootOrder: 0002,0000,0001\nBoot0002* New\t" + std::string(UsbPath)), std::string::npos)
+  EXPECT_NE(
+      Listed.Out.find("BootOrder: 0002,0000,0001\nBoot0002* New\t[active, category boot]\t" + std::string(UsbPath)),
+      std::string::npos)
       << Listed.Out;
 
   for (const std::vector<std::string> &Step : std::vector<std::vector<std::string>>{

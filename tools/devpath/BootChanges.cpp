@@ -200,12 +200,6 @@ bool IsChangeableName(const std::string &Name) {
   return OptionNameOf(Name) || IsOrderName(Name) || Name == "BootNext" || Name == "Timeout";
 }
 
-std::string TimeoutWords(uint16_t Seconds) {
-  if (Seconds == 0) return "0 (boot at once)";
-  if (Seconds == 0xFFFF) return "65535 (wait indefinitely)";
-  return std::to_string(Seconds) + (Seconds == 1 ? " second" : " seconds");
-}
-
 // The value of a variable file in words: a load option as load-option shows it, the UINT16 variables by
 // their numbers; one line, or several after Indent with Full.
 std::string ValueText(const std::string &Name, const std::vector<uint8_t> &File, bool Full, const std::string &Indent) {

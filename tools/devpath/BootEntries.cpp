@@ -24,7 +24,8 @@ const char LoadOptionUsage[] =
     "\n"
     "Decodes the load option in FILE ('-': standard input): its attributes, description, every device path\n"
     "of its file path list, and its optional data. A file named Boot####-8be4df61-93ca-11d2-aa0d-00e098032b8c\n"
-    "is read as an efivarfs variable, after its 4 bytes of variable attributes.\n"
+    "(or Driver####, SysPrep####, PlatformRecovery####) is read as an efivarfs variable, after its 4 bytes of\n"
+    "variable attributes.\n"
     "\n"
     "  --efivarfs       FILE starts with the 4 bytes of variable attributes, whatever its name\n"
     "  --display-only   write the shorter display forms of the paths\n"
@@ -34,10 +35,12 @@ const char LoadOptionUsage[] =
 const char BootEntriesUsage[] =
     "usage: devpath boot-entries [OPTIONS] [DIR]\n"
     "\n"
-    "Lists the boot entries of an efivarfs folder (default /sys/firmware/efi/efivars): BootCurrent,\n"
-    "BootNext, Timeout and BootOrder where they exist, then one line an entry, in BootOrder order and then\n"
-    "the others: number, '*' when active, description, and its paths, separated by tabs. Only reads.\n"
+    "Lists the load options of an efivarfs folder (default /sys/firmware/efi/efivars): BootCurrent,\n"
+    "BootNext and Timeout where they exist, then of each kind (Boot, Driver, SysPrep, PlatformRecovery) its\n"
+    "order variable and one line an entry, in the order's order and then the others: name, '*' when\n"
+    "active, description, its attributes in words, and its paths, separated by tabs. Only reads.\n"
     "\n"
+    "  --verbose        add each entry's optional data, in hex and as text when it prints\n"
     "  --display-only   write the shorter display forms of the paths\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n"
     "  --json           one JSON object (its members: man devpath)\n";
@@ -197,6 +200,20 @@ std::string JsonOption(const OptionView &View) {
   return Out.str();
 }
 
+std::string OptionalDataText(const OptionView &View, const std::string &Indent) {
+  if (View.OptionalData.empty()) return Indent + "Optional data: none\n";
+  std::string Text = Indent + "Optional data: " + std::to_string(View.OptionalData.size()) +
+                     " bytes: " + LowerHex(View.OptionalData.data(), View.OptionalData.size()) + "\n";
+  if (View.OptionalText) Text += Indent + "Optional data as text: " + ForTerminal(*View.OptionalText) + "\n";
+  return Text;
+}
+
+std::string TimeoutWords(uint16_t Seconds) {
+  if (Seconds == 0) return "0 (boot at once)";
+  if (Seconds == 0xFFFF) return "65535 (wait indefinitely)";
+  return std::to_string(Seconds) + (Seconds == 1 ? " second" : " seconds");
+}
+
 std::string OptionText(const OptionView &View, const std::string &Indent) {
   std::ostringstream Out;
   if (View.Prefixed)
@@ -209,14 +226,7 @@ std::string OptionText(const OptionView &View, const std::string &Indent) {
       << (View.Paths.size() == 1 ? " path\n" : " paths\n");
   for (size_t i = 0; i < View.Paths.size(); ++i)
     Out << Indent << "Path " << i + 1 << ": " << ForTerminal(View.Paths[i].Text) << "\n";
-  if (View.OptionalData.empty()) {
-    Out << Indent << "Optional data: none\n";
-    return Out.str();
-  }
-  Out << Indent << "Optional data: " << View.OptionalData.size()
-      << " bytes: " << LowerHex(View.OptionalData.data(), View.OptionalData.size()) << "\n";
-  if (View.OptionalText) Out << Indent << "Optional data as text: " << ForTerminal(*View.OptionalText) << "\n";
-  return Out.str();
+  return Out.str() + OptionalDataText(View, Indent);
 }
 
 const OptionKind OptionKinds[4] = {
@@ -299,8 +309,9 @@ std::variant<std::vector<uint16_t>, Problem> ReadUint16s(const std::vector<uint8
 }
 
 struct Entry {
+  const OptionKind *Kind;
   uint16_t Number;
-  bool InBootOrder;
+  bool InOrder;
   bool Missing;
   std::variant<OptionView, Problem> Option;
 };
@@ -309,10 +320,12 @@ struct Entry {
 
 int BootEntriesCommand(const std::vector<std::string> &Arguments) {
   ParsedArguments Parsed;
-  if (auto Status = ParseArguments(
-          "boot-entries", BootEntriesUsage,
-          {{"--display-only", nullptr, false}, {"--no-shortcuts", nullptr, false}, {"--json", nullptr, false}},
-          Arguments, Parsed))
+  if (auto Status = ParseArguments("boot-entries", BootEntriesUsage,
+                                   {{"--display-only", nullptr, false},
+                                    {"--no-shortcuts", nullptr, false},
+                                    {"--json", nullptr, false},
+                                    {"--verbose", nullptr, false}},
+                                   Arguments, Parsed))
     return *Status;
   if (Parsed.Operands.size() > 1) return Usage("boot-entries takes at most one DIR", BootEntriesUsage);
   const bool Default = Parsed.Operands.empty();
@@ -354,14 +367,14 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
     return *Bytes;
   };
 
-  // The header variables, each shown only where it exists.
+  // The header variables, each shown only where it exists; the order variables of the kinds are among them.
   struct Header {
     const char *Name;
     bool Array;
     std::optional<std::variant<std::vector<uint16_t>, Problem>> Value;
   };
-  Header Headers[] = {
-      {"BootCurrent", false, {}}, {"BootNext", false, {}}, {"Timeout", false, {}}, {"BootOrder", true, {}}};
+  Header Headers[] = {{"BootCurrent", false, {}}, {"BootNext", false, {}},   {"Timeout", false, {}},
+                      {"BootOrder", true, {}},    {"DriverOrder", true, {}}, {"SysPrepOrder", true, {}}};
   for (Header &H : Headers) {
     const auto Found = Variables.find(H.Name);
     if (Found == Variables.end()) continue;
@@ -372,36 +385,43 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
       H.Value = ReadUint16s(std::get<std::vector<uint8_t>>(Bytes), H.Array);
     if (std::holds_alternative<Problem>(*H.Value)) AnyFailed = true;
   }
-
-  // BootOrder's entries first, each once, then the others by number.
-  std::vector<Entry> Entries;
-  std::vector<bool> Listed(0x10000, false);
-  const auto AddEntry = [&](uint16_t Number, bool InBootOrder) {
-    if (Listed[Number]) return;
-    Listed[Number] = true;
-    const auto Found = Variables.find("Boot" + Hex16(Number));
-    if (Found == Variables.end()) {
-      Entries.push_back(Entry{Number, InBootOrder, true, Problem{"", 0}});
-      return;
-    }
-    auto Bytes = ReadFile(Found->second);
-    if (auto *P = std::get_if<Problem>(&Bytes)) {
-      Entries.push_back(Entry{Number, InBootOrder, false, *P});
-    } else {
-      Entries.push_back(
-          Entry{Number, InBootOrder, false,
-                ReadOption(std::get<std::vector<uint8_t>>(Bytes), true, DisplayOnly, AllowShortcuts, Tables)});
-    }
-    if (std::holds_alternative<Problem>(Entries.back().Option)) AnyFailed = true;
+  const auto HeaderOf = [&](const char *Name) -> const Header * {
+    for (const Header &H : Headers)
+      if (Name != nullptr && std::string(H.Name) == Name) return &H;
+    return nullptr;
   };
-  if (Headers[3].Value)
-    if (const auto *Order = std::get_if<std::vector<uint16_t>>(&*Headers[3].Value))
-      for (const uint16_t Number : *Order) AddEntry(Number, true);
-  std::vector<uint16_t> Others;
-  for (const auto &[Name, Path] : Variables)
-    if (const auto Option = OptionNameOf(Name); Option && Option->Kind == &BootKind()) Others.push_back(Option->Number);
-  std::sort(Others.begin(), Others.end());
-  for (const uint16_t Number : Others) AddEntry(Number, false);
+
+  // Of each kind, its order's entries first, each once, then the others by number.
+  std::vector<Entry> Entries;
+  for (const OptionKind &Kind : OptionKinds) {
+    std::vector<bool> Listed(0x10000, false);
+    const auto AddEntry = [&](uint16_t Number, bool InOrder) {
+      if (Listed[Number]) return;
+      Listed[Number] = true;
+      const auto Found = Variables.find(OptionVariable(Kind, Number));
+      if (Found == Variables.end()) {
+        Entries.push_back(Entry{&Kind, Number, InOrder, true, Problem{"", 0}});
+        return;
+      }
+      auto Bytes = ReadFile(Found->second);
+      if (auto *P = std::get_if<Problem>(&Bytes)) {
+        Entries.push_back(Entry{&Kind, Number, InOrder, false, *P});
+      } else {
+        Entries.push_back(
+            Entry{&Kind, Number, InOrder, false,
+                  ReadOption(std::get<std::vector<uint8_t>>(Bytes), true, DisplayOnly, AllowShortcuts, Tables)});
+      }
+      if (std::holds_alternative<Problem>(Entries.back().Option)) AnyFailed = true;
+    };
+    if (const Header *Order = HeaderOf(Kind.Order); Order != nullptr && Order->Value)
+      if (const auto *Numbers = std::get_if<std::vector<uint16_t>>(&*Order->Value))
+        for (const uint16_t Number : *Numbers) AddEntry(Number, true);
+    std::vector<uint16_t> Others;
+    for (const auto &[Name, Path] : Variables)
+      if (const auto Option = OptionNameOf(Name); Option && Option->Kind == &Kind) Others.push_back(Option->Number);
+    std::sort(Others.begin(), Others.end());
+    for (const uint16_t Number : Others) AddEntry(Number, false);
+  }
 
   if (Parsed.Has("--json")) {
     std::ostringstream Out;
@@ -422,6 +442,8 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
         Out << Values->front();
       }
       Out << ",";
+      if (std::string(H.Name) == "Timeout")
+        Out << "\"timeoutText\":" << (Values != nullptr ? JsonString(TimeoutWords(Values->front())) : "null") << ",";
       if (H.Value)
         if (const auto *P = std::get_if<Problem>(&*H.Value))
           Problems += std::string(Problems.empty() ? "" : ",") + "{\"variable\":" + JsonString(H.Name) +
@@ -430,8 +452,10 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
     Out << "\"problems\":[" << Problems << "],\"entries\":[";
     for (size_t i = 0; i < Entries.size(); ++i) {
       const Entry &E = Entries[i];
-      Out << (i != 0 ? "," : "") << "{\"number\":" << E.Number << ",\"name\":" << JsonString("Boot" + Hex16(E.Number))
-          << ",\"inBootOrder\":" << JsonBool(E.InBootOrder) << ",\"status\":";
+      const bool Boot = E.Kind == &BootKind();
+      Out << (i != 0 ? "," : "") << "{\"kind\":" << JsonString(E.Kind->Word) << ",\"number\":" << E.Number
+          << ",\"name\":" << JsonString(OptionVariable(*E.Kind, E.Number)) << ",\"inOrder\":" << JsonBool(E.InOrder)
+          << ",\"inBootOrder\":" << JsonBool(Boot && E.InOrder) << ",\"status\":";
       if (E.Missing)
         Out << "\"missing\"";
       else if (const auto *P = std::get_if<Problem>(&E.Option))
@@ -443,35 +467,45 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
     Out << "]}";
     std::cout << Out.str() << "\n";
   } else {
-    for (const Header &H : Headers) {
-      if (!H.Value) continue;
+    const auto PrintHeader = [](const Header &H) {
+      if (!H.Value) return;
       std::cout << H.Name << ": ";
       if (const auto *P = std::get_if<Problem>(&*H.Value)) {
         std::cout << "error at byte offset " << P->Offset << ": " << P->Message << "\n";
-        continue;
+        return;
       }
       const auto &Values = std::get<std::vector<uint16_t>>(*H.Value);
       if (std::string(H.Name) == "Timeout") {
-        std::cout << Values.front() << (Values.front() == 1 ? " second\n" : " seconds\n");
+        std::cout << TimeoutWords(Values.front()) << "\n";
       } else {
         for (size_t i = 0; i < Values.size(); ++i) std::cout << (i != 0 ? "," : "") << Hex16(Values[i]);
         std::cout << "\n";
       }
-    }
-    if (Entries.empty()) std::cout << "no boot entries\n";
-    for (const Entry &E : Entries) {
-      std::cout << "Boot" << Hex16(E.Number);
-      if (E.Missing) {
-        std::cout << "  missing: in BootOrder, but there is no such variable\n";
-      } else if (const auto *P = std::get_if<Problem>(&E.Option)) {
-        std::cout << "  error at byte offset " << P->Offset << ": " << P->Message << "\n";
-      } else {
-        const auto &View = std::get<OptionView>(E.Option);
-        std::cout << ((View.Layout.Attributes & LOAD_OPTION_ACTIVE) != 0 ? "* " : "  ")
-                  << ForTerminal(View.Description);
-        for (const OptionPath &Path : View.Paths) std::cout << "\t" << ForTerminal(Path.Text);
-        std::cout << "\n";
+    };
+    for (const Header &H : Headers)
+      if (std::string(H.Name).find("Order") == std::string::npos) PrintHeader(H);
+    const bool Verbose = Parsed.Has("--verbose");
+    for (const OptionKind &Kind : OptionKinds) {
+      if (const Header *Order = HeaderOf(Kind.Order)) PrintHeader(*Order);
+      size_t Count = 0;
+      for (const Entry &E : Entries) {
+        if (E.Kind != &Kind) continue;
+        ++Count;
+        std::cout << OptionVariable(Kind, E.Number);
+        if (E.Missing) {
+          std::cout << "  missing: in " << Kind.Order << ", but there is no such variable\n";
+        } else if (const auto *P = std::get_if<Problem>(&E.Option)) {
+          std::cout << "  error at byte offset " << P->Offset << ": " << P->Message << "\n";
+        } else {
+          const auto &View = std::get<OptionView>(E.Option);
+          std::cout << ((View.Layout.Attributes & LOAD_OPTION_ACTIVE) != 0 ? "* " : "  ")
+                    << ForTerminal(View.Description) << "\t[" << AttributeWords(View.Layout.Attributes) << "]";
+          for (const OptionPath &Path : View.Paths) std::cout << "\t" << ForTerminal(Path.Text);
+          std::cout << "\n";
+          if (Verbose && !View.OptionalData.empty()) std::cout << OptionalDataText(View, "  ");
+        }
       }
+      if (Count == 0 && &Kind == &BootKind()) std::cout << "no boot entries\n";
     }
   }
   if (AnyFailed) return Fail("boot-entries", "some variables could not be read; see the listing");

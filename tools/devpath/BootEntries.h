@@ -67,6 +67,10 @@ std::variant<OptionView, Problem> ReadOption(const std::vector<uint8_t> &Bytes, 
 std::string JsonOption(const OptionView &View);
 // The option as load-option prints it, each line after Indent.
 std::string OptionText(const OptionView &View, const std::string &Indent);
+// Its optional data lines alone.
+std::string OptionalDataText(const OptionView &View, const std::string &Indent);
+// Timeout in words: "3 seconds", "0 (boot at once)", "65535 (wait indefinitely)".
+std::string TimeoutWords(uint16_t Seconds);
 
 std::string Hex16(uint16_t Value);  // "000A"
 std::string Hex32(uint32_t Value);  // "0x0000000A"
