@@ -25,12 +25,14 @@
 
 namespace devpath {
 
-#define DEVPATH_CHANGE_OPTIONS                                                                     \
-  "  --efivars-dir DIR   the efivarfs folder to change (default /sys/firmware/efi/efivars)\n"      \
-  "  --backup-dir DIR    where to save the old values (default a dated folder under\n"             \
-  "                      $XDG_STATE_HOME/devpath/backups, or ~/.local/state/devpath/backups)\n"    \
-  "  --dry-run           show what would be written or deleted, old and new, and change nothing\n" \
-  "  --json              one JSON object (its members: man devpath)\n"
+#define DEVPATH_CHANGE_OPTIONS                                                                      \
+  "  --efivars-dir DIR   the efivarfs folder to change (default /sys/firmware/efi/efivars)\n"       \
+  "  --backup-dir DIR    where to save the old values (default a dated folder under\n"              \
+  "                      $XDG_STATE_HOME/devpath/backups, or ~/.local/state/devpath/backups)\n"     \
+  "  --dry-run           show what would be written or deleted, old and new, and change nothing\n"  \
+  "  --json              one JSON object (its members: man devpath)\n"                              \
+  "  --force             go past the refusals named above, and a folder with no BootOrder and no\n" \
+  "                      Boot#### variable\n"
 
 #define DEVPATH_ENTRY_TEXT                                                                               \
   "ENTRY is a variable name (Boot0003, Driver0001, SysPrep0002) or its number in hex (3, 0003) of the\n" \
@@ -53,26 +55,26 @@ const char CreateEntryUsage[] =
 const char DeleteEntryUsage[] =
     "usage: devpath delete-entry [OPTIONS] ENTRY\n"
     "\n"
-    "Deletes the variable of ENTRY and removes its number from its order variable.\n" DEVPATH_ENTRY_TEXT
+    "Deletes the variable of ENTRY and removes its number from its order variable. The entry this boot\n"
+    "started from (BootCurrent) is refused.\n" DEVPATH_ENTRY_TEXT
     "\n"
-    "  --kind KIND         the kind of a bare number\n"
-    "  --force             delete the entry this boot started from (BootCurrent) too\n" DEVPATH_CHANGE_OPTIONS;
+    "  --kind KIND         the kind of a bare number\n" DEVPATH_CHANGE_OPTIONS;
 
 const char SetOrderUsage[] =
     "usage: devpath set-order [OPTIONS] NUMBER...\n"
     "\n"
     "Sets BootOrder (or DriverOrder, SysPrepOrder) to the NUMBERs, in hex as the listing shows them, given\n"
-    "as separate arguments or joined by commas (0003,0001,0000).\n"
+    "as separate arguments or joined by commas (0003,0001,0000). A number given twice, or one with no\n"
+    "variable, is refused.\n"
     "\n"
-    "  --kind KIND         boot (default), driver or sysprep\n"
-    "  --force             allow a number given twice, or one with no variable\n" DEVPATH_CHANGE_OPTIONS;
+    "  --kind KIND         boot (default), driver or sysprep\n" DEVPATH_CHANGE_OPTIONS;
 
 const char SetBootNextUsage[] =
     "usage: devpath set-boot-next [OPTIONS] ENTRY\n"
     "\n"
-    "Sets BootNext, the boot entry firmware starts the next time only. ENTRY is Boot#### or its number.\n"
-    "\n"
-    "  --force             allow a number with no Boot#### variable\n" DEVPATH_CHANGE_OPTIONS;
+    "Sets BootNext, the boot entry firmware starts the next time only. ENTRY is Boot#### or its number;\n"
+    "one with no variable is refused.\n"
+    "\n" DEVPATH_CHANGE_OPTIONS;
 
 const char ClearBootNextUsage[] =
     "usage: devpath clear-boot-next [OPTIONS]\n"
@@ -107,9 +109,9 @@ const char RestoreBackupUsage[] =
     "\n"
     "Puts the variables saved in the BACKUP folders back as they were before the change that saved them,\n"
     "deleting those that change created. Several backups are put back newest first, so the oldest one's\n"
-    "values are those left. The restore saves a backup of its own first.\n"
-    "\n"
-    "  --force             restore a backup taken of another folder than --efivars-dir\n" DEVPATH_CHANGE_OPTIONS;
+    "values are those left. The restore saves a backup of its own first. A backup taken of another folder\n"
+    "than --efivars-dir is refused.\n"
+    "\n" DEVPATH_CHANGE_OPTIONS;
 
 namespace {
 
