@@ -58,10 +58,9 @@ std::optional<std::string> ReadLocationOptions(const ParsedArguments &Parsed, Lo
 std::optional<std::string> PathText(const std::vector<uint8_t> &Bytes, std::string &Error);
 
 // For the commands that build a boot entry: the one path that --path-of FILE|DEVICE or --disk DISK (with
-// --partition, --loader and the options above) name, into Bytes, its warnings on standard error under
-// Command. Bytes stays empty when neither option is given. On failure the message to report.
-std::optional<std::string> LocatedEntryPath(const std::string &Command, const ParsedArguments &Parsed,
-                                            std::vector<uint8_t> &Bytes);
+// --partition, --loader and the options above) name, into Bytes, its warnings on standard error. Bytes
+// stays empty when neither option is given. On failure the message to report.
+std::optional<std::string> LocatedEntryPath(const ParsedArguments &Parsed, std::vector<uint8_t> &Bytes);
 
 int PathOfCommand(const std::vector<std::string> &Arguments);
 extern const char PathOfUsage[];

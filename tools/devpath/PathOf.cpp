@@ -94,8 +94,7 @@ std::optional<std::string> PathText(const std::vector<uint8_t> &Bytes, std::stri
   return Utf8Of(Wide);
 }
 
-std::optional<std::string> LocatedEntryPath(const std::string &Command, const ParsedArguments &Parsed,
-                                            std::vector<uint8_t> &Bytes) {
+std::optional<std::string> LocatedEntryPath(const ParsedArguments &Parsed, std::vector<uint8_t> &Bytes) {
   Bytes.clear();
   const bool Of = Parsed.Has("--path-of"), Disk = Parsed.Has("--disk");
   if (!Of && !Disk) {
@@ -110,7 +109,7 @@ std::optional<std::string> LocatedEntryPath(const std::string &Command, const Pa
   if (auto Problem = ReadLocationOptions(Parsed, Request)) return Problem;
   const LocationResult Located = Locate(Request);
   for (const std::string &Warning : Located.Warnings)
-    std::cerr << "devpath: " << Command << ": warning: " << Warning << "\n";
+    std::cerr << "devpath: warning: " << Warning << "\n";
   if (Located.Error) return *Located.Error;
   if (Located.Paths.size() != 1)
     return Request.Target + " has " + std::to_string(Located.Paths.size()) +
