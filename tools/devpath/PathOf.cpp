@@ -108,8 +108,7 @@ std::optional<std::string> LocatedEntryPath(const ParsedArguments &Parsed, std::
   Request.AsDisk = Disk;
   if (auto Problem = ReadLocationOptions(Parsed, Request)) return Problem;
   const LocationResult Located = Locate(Request);
-  for (const std::string &Warning : Located.Warnings)
-    std::cerr << "devpath: warning: " << Warning << "\n";
+  for (const std::string &Warning : Located.Warnings) std::cerr << "devpath: warning: " << Warning << "\n";
   if (Located.Error) return *Located.Error;
   if (Located.Paths.size() != 1)
     return Request.Target + " has " + std::to_string(Located.Paths.size()) +
