@@ -13,6 +13,7 @@
 
 #include "BootCommands.h"
 #include "CommandSupport.h"
+#include "DeviceLocation.h"
 #include "DevicePathText.h"
 #include "TextEncoding.h"
 
@@ -33,7 +34,8 @@ constexpr char MainUsage[] =
     "       devpath help [COMMAND]\n"
     "       devpath --version\n"
     "\n"
-    "Converts UEFI device paths between their text form and their binary form, and reads boot entries.\n"
+    "Converts UEFI device paths between their text form and their binary form, and reads and changes boot\n"
+    "entries. Every change saves the old values first; --dry-run shows a change without making it.\n"
     "\n"
     "commands:\n"
     "  from-text          a text path to its bytes\n"
@@ -42,6 +44,16 @@ constexpr char MainUsage[] =
     "  load-option        decodes a load option (a Boot#### variable)\n"
     "  boot-entries       lists the boot entries of an efivarfs folder\n"
     "  make-load-option   builds a load option into a file\n"
+    "  create-entry       creates a boot entry (Boot####, Driver####, SysPrep####) in efivarfs\n"
+    "  delete-entry       deletes an entry and takes it out of its order\n"
+    "  set-order          sets BootOrder, DriverOrder or SysPrepOrder\n"
+    "  set-boot-next      sets BootNext, the entry for the next boot only\n"
+    "  clear-boot-next    deletes BootNext\n"
+    "  set-timeout        sets Timeout\n"
+    "  activate-entry     sets an entry's active attribute\n"
+    "  deactivate-entry   clears an entry's active attribute\n"
+    "  restore-backup     puts the variables saved before a change back\n"
+    "  path-of            the device path of a disk, a partition or a file on this machine\n"
     "  help               describes devpath or one of its commands\n"
     "\n"
     "'devpath help COMMAND' or 'devpath COMMAND --help' describes a command. '--' ends the options.\n"
@@ -192,6 +204,8 @@ int Help(std::vector<std::string> Arguments) {
     std::cout << FromTextUsage;
   } else if (Command == "to-text") {
     std::cout << ToTextUsage;
+  } else if (Command == "path-of") {
+    std::cout << devpath::PathOfUsage;
   } else if (Command == "help") {
     std::cout << MainUsage;
   } else if (const char *Text = devpath::BootCommandUsage(Command)) {
@@ -217,6 +231,7 @@ int Run(const std::vector<std::string> &Arguments) {
   if (Command == "help") return Help(Rest);
   if (Command == "from-text") return FromText(Rest);
   if (Command == "to-text") return ToText(Rest);
+  if (Command == "path-of") return devpath::PathOfCommand(Rest);
   if (auto Status = devpath::RunBootCommand(Command, Rest)) return *Status;
   return Usage("unknown command " + Command, MainUsage);
 }
