@@ -284,16 +284,30 @@ void RenderNumber(Output &Out, Directive D, CHAR16 Letter, ArgumentList &Argumen
 constexpr CHAR8 kNullString[] = "<null string>";
 constexpr CHAR8 kNullGuid[] = "<null guid>";
 constexpr CHAR8 kNullTime[] = "<null time>";
-constexpr CHAR8 kGuidFormat[] = "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x";
 constexpr CHAR8 kTimeFormat[] = "%02d/%02d/%04d  %02d:%02d";
 constexpr CHAR8 kStatusFormat[] = "%08X";
 
 // The GUID and time fields are read byte-wise: the structure may sit at any offset inside a packed node.
+// The GUID goes straight into Value as "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x" would render it
+// (upper-case digits, the first three fields as numbers, then the eight bytes in order), without running
+// the engine once more over eleven directives.
 UINTN RenderGuid(CHAR8 *Value, const UINT8 *Guid) {
-  return FormatToBuffer(Value, kValueBufferSize, 0, kGuidFormat, bytes::ReadLe<UINT32>(Guid),
-                        INT32{bytes::ReadLe<UINT16>(Guid + 4)}, INT32{bytes::ReadLe<UINT16>(Guid + 6)}, INT32{Guid[8]},
-                        INT32{Guid[9]}, INT32{Guid[10]}, INT32{Guid[11]}, INT32{Guid[12]}, INT32{Guid[13]},
-                        INT32{Guid[14]}, INT32{Guid[15]});
+  // Fields of the registry form: the value, its digits, and whether a '-' follows.
+  const struct {
+    UINT32 Value;
+    UINT8 Digits;
+    bool Dash;
+  } Fields[] = {
+      {bytes::ReadLe<UINT32>(Guid), 8, true},       {bytes::ReadLe<UINT16>(Guid + 4), 4, true},
+      {bytes::ReadLe<UINT16>(Guid + 6), 4, true},   {static_cast<UINT32>(Guid[8] << 8 | Guid[9]), 4, true},
+      {bytes::ReadBe<UINT32>(Guid + 10), 8, false}, {static_cast<UINT32>(Guid[14] << 8 | Guid[15]), 4, false}};
+  CHAR8 *To = Value;
+  for (const auto &Field : Fields) {
+    for (UINTN Shift = 4u * Field.Digits; Shift != 0;) *To++ = kDigits[(Field.Value >> (Shift -= 4)) & 15];
+    if (Field.Dash) *To++ = '-';
+  }
+  *To = '\0';
+  return static_cast<UINTN>(To - Value);
 }
 
 UINTN RenderTime(CHAR8 *Value, const UINT8 *Time) {
