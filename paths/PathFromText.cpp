@@ -134,25 +134,29 @@ DEVICE_PATH_RESULT ReadOneNode(PathBuffer &Node, CHAR16 *Text) {
   return Span.Open == NoPosition ? AppendFilePath(Node, Text, Span) : AppendKeywordNode(Node, Text, Span, false);
 }
 
+// Texts of up to this many code units, most paths, are copied to the stack instead of a pool block.
+constexpr UINTN StackCopyUnits = 512;
+
 // Runs Read over a writable copy of Text: readers split their parameter text in place, and the caller's
 // text stays as it was. On failure no block is left, the copy's nor Buffer's.
 DEVICE_PATH_RESULT ReadCopy(PathBuffer &Buffer, const CHAR16 *Text,
                             DEVICE_PATH_RESULT (*Read)(PathBuffer &, CHAR16 *)) {
   UINTN Units = 0;
   while (Text[Units] != u'\0') ++Units;
+  UINTN CopySize = 0;
+  if (__builtin_add_overflow(Units, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
+    return Failure(EFI_BAD_BUFFER_SIZE, "text too long", 0);
+  CHAR16 Local[StackCopyUnits];
+  CHAR16 *Copy = Units < StackCopyUnits ? Local : static_cast<CHAR16 *>(Allocate(Buffer.Tables, CopySize));
+  if (Copy == nullptr) return OutOfMemory;
+  __builtin_memcpy(Copy, Text, CopySize);
   // Typical paths take about as many bytes as their text has code units, file paths twice as many; the
   // guess is bounded so that a huge text does not claim a huge first block.
   constexpr UINTN GuessLimit = 4096;
   Buffer.FirstCapacity = Units < GuessLimit / 2 ? 2 * Units + 2 * HeaderSize : GuessLimit;
   if (Buffer.FirstCapacity < 64) Buffer.FirstCapacity = 64;
-  UINTN CopySize = 0;
-  if (__builtin_add_overflow(Units, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
-    return Failure(EFI_BAD_BUFFER_SIZE, "text too long", 0);
-  auto *Copy = static_cast<CHAR16 *>(Allocate(Buffer.Tables, CopySize));
-  if (Copy == nullptr) return OutOfMemory;
-  __builtin_memcpy(Copy, Text, CopySize);
   const DEVICE_PATH_RESULT Result = Read(Buffer, Copy);
-  Release(Buffer.Tables, Copy);
+  if (Copy != Local) Release(Buffer.Tables, Copy);
   if (EFI_ERROR(Result.Status)) {
     Release(Buffer.Tables, Buffer.Bytes);
     Buffer.Bytes = nullptr;

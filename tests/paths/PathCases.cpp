@@ -35,6 +35,13 @@ std::string Cat(std::initializer_list<const char *> Parts) {
   return Text;
 }
 
+template <typename Char>
+std::basic_string<Char> Repeat(const Char *Part, size_t Times) {
+  std::basic_string<Char> Text;
+  while (Times-- > 0) Text += Part;
+  return Text;
+}
+
 }  // namespace
 
 const std::vector<FromTextCase> &FromTextCases() {
@@ -60,6 +67,8 @@ const std::vector<FromTextCase> &FromTextCases() {
       // '/' and ',' inside parentheses belong to the node; so do nested parentheses.
       {u"Path(1,2,0A),Msg(11)", Cat({"010205000A", EndInstance, Msg, End})},
       {u"MediaPath(4,(a/b,c))/Msg(11)", Cat({"040406000000", Msg, End})},
+      // A long text: 200 nodes, 1,599 code units, read from a copy in a pool block of its own.
+      {Repeat(u"Msg(11)/", 199) + u"Msg(11)", Repeat(Msg, 200) + End},
   };
   return Cases;
 }

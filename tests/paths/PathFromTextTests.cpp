@@ -28,7 +28,8 @@ TEST_P(FromTextTest, BuildsOneBlockHoldingThePath) {
 
 TEST_P(FromTextTest, FailsCleanlyWhateverAllocationFails) {
   const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
-  EXPECT_GE(SweepAllocations([&] { return ConvertsFromText(Tables, std::get<1>(GetParam()).Text); }), 2u);
+  // At least the result's block (a short text's copy is on the stack).
+  EXPECT_GE(SweepAllocations([&] { return ConvertsFromText(Tables, std::get<1>(GetParam()).Text); }), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FromTextTest,

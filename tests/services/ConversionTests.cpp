@@ -235,8 +235,9 @@ TEST_P(AllocationFailureTest, TextToPathLeavesNothingAtAnyFailure) {
 }
 
 TEST_P(AllocationFailureTest, TextToNodeLeavesNothingAtAnyFailure) {
-  EXPECT_GT(FailEachAllocation([&] { return FromText->ConvertTextToDeviceNode(u"HardwarePath(5,0A0B)"); }), 2u);
-  EXPECT_GT(FailEachAllocation([&] { return FromText->ConvertTextToDeviceNode(u"\\EFI\\BOOT\\BOOTX64.EFI"); }), 1u);
+  // The reader's node and the result; a short text is copied to the stack, a file path has no reader.
+  EXPECT_GE(FailEachAllocation([&] { return FromText->ConvertTextToDeviceNode(u"HardwarePath(5,0A0B)"); }), 2u);
+  EXPECT_GE(FailEachAllocation([&] { return FromText->ConvertTextToDeviceNode(u"\\EFI\\BOOT\\BOOTX64.EFI"); }), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, AllocationFailureTest, PCIHOOK_SERVICES_BUILDS, BuildName);
