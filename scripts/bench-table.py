@@ -1,8 +1,12 @@
 """Prints the compare table from a Google Benchmark JSON file, then the size and sections of each image
 given after it (the first, PciDeviceHook.efi, with its target).
 
+  bench-table.py BENCH.json [--instructions COUNTS] IMAGE...
+
 Benchmarks are named CASE/hot/SIDE or CASE/varied/SIDE; the first side after "ours" that is not fmt is the
-baseline, and the ratio is ours / baseline (below 1: ours is faster).
+baseline, and the ratio is ours / baseline (below 1: ours is faster). COUNTS is the table that
+scripts/count-instructions.sh prints; its instructions per call, ours and the baseline's, stand beside the
+times of the cases it names.
 """
 import json
 import struct
@@ -10,7 +14,7 @@ import sys
 
 # The ratio each case aims at (ours / the C library's routine).
 TARGETS = [("Format/", 0.5), ("FormatWide/", 0.5), ("AppendFormatted/", 1.0), ("ScanNumber/", 0.65),
-           ("ScanGuid", 0.1), ("ScanIpv", 1.0), ("DevicePath", 1.0)]
+           ("ScanGuid", 0.1), ("ScanIpv", 1.0), ("DevicePath", 0.7)]
 
 
 def target(case):
@@ -20,7 +24,18 @@ def target(case):
     return None
 
 
-def table(path):
+def instructions(path):
+    """CASE -> (ours, baseline) instructions per call, from count-instructions.sh's table."""
+    counts = {}
+    with open(path) as f:
+        for line in f.readlines()[1:]:
+            fields = line.split()
+            if len(fields) >= 4:
+                counts[fields[0]] = (float(fields[1]), float(fields[3]))
+    return counts
+
+
+def table(path, counts):
     with open(path) as f:
         runs = json.load(f)["benchmarks"]
     times = {}
@@ -36,7 +51,8 @@ def table(path):
         # The fastest repetition: on a busy machine the others measure the neighbours too.
         time = run["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[run["time_unit"]]
         times[case][side] = min(time, times[case].get(side, time))
-    rows = [("case", "ours ns", "baseline", "base ns", "ratio", "target", "fmt ns", "ours/fmt")]
+    rows = [("case", "ours ns", "baseline", "base ns", "ratio", "target", "fmt ns", "ours/fmt", "ours instr",
+             "base instr", "ratio")]
     for case in order:
         sides = times[case]
         base = next((s for s in sides if s not in ("ours", "fmt")), None)
@@ -47,7 +63,9 @@ def table(path):
         fmt = sides.get("fmt")
         rows.append((case, f"{ours:.1f}" if ours else "-", base or "-", f"{sides[base]:.1f}" if base else "-",
                      f"{ratio:.2f}" if ratio else "-", f"<={goal} {mark}" if goal else "-",
-                     f"{fmt:.1f}" if fmt else "-", f"{ours / fmt:.2f}" if fmt and ours else "-"))
+                     f"{fmt:.1f}" if fmt else "-", f"{ours / fmt:.2f}" if fmt and ours else "-")
+                    + ((f"{counts[case][0]:.0f}", f"{counts[case][1]:.0f}",
+                        f"{counts[case][0] / counts[case][1]:.2f}") if case in counts else ("-", "-", "-")))
     widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     for r in rows:
         print("  ".join(c.ljust(w) if i in (0, 2, 5) else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))))
@@ -68,6 +86,11 @@ def image(path, target):
         print(f"  {name:8}  {vsize:8}  {raw:8}")
 
 
-table(sys.argv[1])
-for i, path in enumerate(sys.argv[2:]):
+arguments = sys.argv[2:]
+counts = {}
+if arguments[:1] == ["--instructions"]:
+    counts = instructions(arguments[1])
+    arguments = arguments[2:]
+table(sys.argv[1], counts)
+for i, path in enumerate(arguments):
     image(path, i == 0)
