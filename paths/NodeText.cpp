@@ -9,9 +9,11 @@ DEVICE_PATH_RESULT ScanNodeText(const CHAR16 *Text, UINTN Start, NodeSpan *Span)
   UINTN Close = NoPosition;
   UINTN i = Start;
   for (;; ++i) {
+    // Letters, digits and most signs are above every unit the grammar looks at: they pass four at a time,
+    // each read only after the one before it proved not to be the NUL.
+    while (Text[i] > u'/' && Text[i + 1] > u'/' && Text[i + 2] > u'/' && Text[i + 3] > u'/') i += 4;
+    while (Text[i] > u'/') ++i;
     const CHAR16 c = Text[i];
-    // Letters, digits and most signs are above every unit the grammar looks at.
-    if (c > u'/') continue;
     if (c == u'\0') break;
     if (Depth == 0 && (c == u'/' || c == u',')) break;
     if (c == u'(') {

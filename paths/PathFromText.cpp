@@ -142,6 +142,8 @@ constexpr UINTN StackCopyUnits = 512;
 DEVICE_PATH_RESULT ReadCopy(PathBuffer &Buffer, const CHAR16 *Text,
                             DEVICE_PATH_RESULT (*Read)(PathBuffer &, CHAR16 *)) {
   UINTN Units = 0;
+  while (Text[Units] != u'\0' && Text[Units + 1] != u'\0' && Text[Units + 2] != u'\0' && Text[Units + 3] != u'\0')
+    Units += 4;
   while (Text[Units] != u'\0') ++Units;
   UINTN CopySize = 0;
   if (__builtin_add_overflow(Units, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))

@@ -313,8 +313,13 @@ CHAR16 *NextParameter(CHAR16 **Cursor) {
     return Parameter;
   }
   CHAR16 *p = Parameter;
-  // Letters, digits and most signs are above ',' and pass on one compare.
-  while (*p > u',' || (*p != 0 && *p != u',')) ++p;
+  // Letters, digits and most signs are above ',' and pass on one compare, four at a time; each is read only
+  // after the one before it proved not to be the NUL.
+  for (;;) {
+    while (p[0] > u',' && p[1] > u',' && p[2] > u',' && p[3] > u',') p += 4;
+    if (*p == 0 || *p == u',') break;
+    ++p;
+  }
   Observe(SCAN_PARAMETER, EFI_SUCCESS, Parameter, p);
   if (*p == u',') *p++ = 0;
   *Cursor = p;
