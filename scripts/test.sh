@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: format check, the host build and its tests (with the image tests
-# against PciDeviceHook.efi), the same tests under ASan, UBSan and LSan, and each fuzz target for 3 s.
+# against PciDeviceHook.efi), the same tests under ASan, UBSan and LSan, and each fuzz target for 3 s; then
+# two more builds of the images in other folders, which must give the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -15,6 +16,9 @@ for preset in host sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== reproducible images"
+bash scripts/check-reproducible.sh
 
 echo "== lint"
 bash scripts/lint.sh

@@ -106,9 +106,16 @@ commands=$("$prefix/bin/devpath" help | sed -n '/^commands:/,/^$/s/^  \([a-z][-a
 [ "$(complete_words devpath '')" = "$(printf '%s\n' $commands --help --version | sort)" ] ||
   fail "completion of the command differs from devpath help: $(complete_words devpath '' | tr '\n' ' ')"
 for command in $commands; do
-  grep -q "^\.B $command\$" "$prefix/share/man/man1/devpath.1" || fail "the man page lacks the command $command"
+  # Each command's subsection of the man page, up to the next; it says how the command exits, and shows the
+  # JSON object of a command that has --json.
+  section=$(awk -v name="$command" '/^\.S[SH] /{inside = ($0 == ".SS " name)} inside' "$prefix/share/man/man1/devpath.1")
+  [ -n "$section" ] || fail "the man page has no subsection for the command $command"
+  grep -q "^Exit status:" <<<"$section" || fail "the man page does not give $command's exit status"
   [ "$command" = help ] && continue
   options=$("$prefix/bin/devpath" help "$command" | sed -n 's/^  \(-[-a-z]*\).*/\1/p' | sort)
+  if grep -qx -- --json <<<"$options"; then
+    grep -q "^JSON output:" <<<"$section" || fail "the man page does not show $command's JSON output"
+  fi
   [ "$(complete_words devpath "$command" -)" = "$(printf '%s\n' $options --help | sort)" ] ||
     fail "completion of $command's options differs from its help: $(complete_words devpath "$command" - | tr '\n' ' ')"
   for option in $options; do

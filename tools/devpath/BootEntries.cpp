@@ -28,7 +28,7 @@ const char LoadOptionUsage[] =
     "  --efivarfs       FILE starts with the 4 bytes of variable attributes, whatever its name\n"
     "  --display-only   write the shorter display forms of the paths\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n"
-    "  --json           one JSON object (see README.md)\n";
+    "  --json           one JSON object (its members: man devpath)\n";
 
 const char BootEntriesUsage[] =
     "usage: devpath boot-entries [OPTIONS] [DIR]\n"
@@ -39,7 +39,7 @@ const char BootEntriesUsage[] =
     "\n"
     "  --display-only   write the shorter display forms of the paths\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n"
-    "  --json           one JSON object (see README.md)\n";
+    "  --json           one JSON object (its members: man devpath)\n";
 
 const char MakeLoadOptionUsage[] =
     "usage: devpath make-load-option --description TEXT --path PATH... [OPTIONS] -o FILE\n"
@@ -180,7 +180,7 @@ std::string JsonProblem(const Problem &P) {
   return "{\"message\":" + JsonString(P.Message) + ",\"offset\":" + std::to_string(P.Offset) + "}";
 }
 
-// The load-option object of the JSON output (README.md gives its members).
+// The load-option object of the JSON output (the man page gives its members).
 std::string JsonOption(const OptionView &View) {
   const uint32_t Attributes = View.Layout.Attributes;
   const auto Category = CategoryName(Attributes);

@@ -16,10 +16,16 @@
 namespace devpath {
 
 DEVICE_PATH_TABLES BindLibrary() {
-  host::Reset();
-  DriverSystemTable = host::SystemTable();
-  DriverBootServices = host::BootServices();
-  DriverRuntimeServices = host::RuntimeServices();
+  // Once a run: a reset clears the pool's books, which costs more than converting a path, and every
+  // caller frees what it allocates, so later calls (one a line of -f) find the pool as the first left it.
+  static const bool Bound = [] {
+    host::Reset();
+    DriverSystemTable = host::SystemTable();
+    DriverBootServices = host::BootServices();
+    DriverRuntimeServices = host::RuntimeServices();
+    return true;
+  }();
+  static_cast<void>(Bound);
   return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
 }
 

@@ -19,7 +19,8 @@ namespace devpath {
 
 constexpr int Ok = 0, Failed = 1, UsageError = 2;
 
-// The library allocates from the host firmware's pool, as it would from firmware's.
+// The library allocates from the host firmware's pool, as it would from firmware's. The host firmware is
+// reset on the first call only.
 DEVICE_PATH_TABLES BindLibrary();
 
 // "devpath: COMMAND: MESSAGE" on standard error; returns Failed.

@@ -21,7 +21,7 @@ const char ExplainUsage[] =
     "  --lines          FILE holds one path a line, in hex: a table for each, headed by its line number\n"
     "  --display-only   write the shorter display forms\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n"
-    "  --json           one JSON object (see README.md); with --lines one a line, with \"line\"\n";
+    "  --json           one JSON object (its members: man devpath); with --lines one a line, with \"line\"\n";
 
 namespace {
 

@@ -44,7 +44,8 @@ constexpr char MainUsage[] =
     "  make-load-option   builds a load option into a file\n"
     "  help               describes devpath or one of its commands\n"
     "\n"
-    "'devpath help COMMAND' or 'devpath COMMAND --help' describes a command. '--' ends the options.\n";
+    "'devpath help COMMAND' or 'devpath COMMAND --help' describes a command. '--' ends the options.\n"
+    "'man devpath' documents every command, its JSON output and its exit statuses.\n";
 
 constexpr char FromTextUsage[] =
     "usage: devpath from-text [--lenient] [--json] [-o FILE] [--] TEXT\n"
