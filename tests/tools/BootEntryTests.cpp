@@ -464,8 +464,9 @@ TEST(BootCommands, ExplainReadsAFileAndAgreesWithToText) {
   EXPECT_EQ(Devpath({"to-text", "-f", File}).Out, Joined + "\n");
 }
 
-// A description or a file name comes from outside: its control characters are shown escaped, so it cannot
-// fake a line of the listing or drive the terminal; JSON keeps it exactly.
+// A description comes from outside: its control characters are shown escaped, so it cannot fake a line of
+// the listing or drive the terminal; JSON keeps it exactly. A file name with one is written by the library
+// in the generic form, in every output.
 TEST(BootCommands, ControlCharactersInTextFromOutsideAreEscaped) {
   Prepare();
   fs::create_directories(Folder() + "/odd");
@@ -474,10 +475,11 @@ TEST(BootCommands, ControlCharactersInTextFromOutsideAreEscaped) {
                      "\\a\tb", "-o", File})
                 .Status,
             0);
-  EXPECT_EQ(Devpath({"boot-entries", Folder() + "/odd"}).Out, "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\t\\a\\x09b\n");
+  EXPECT_EQ(Devpath({"boot-entries", Folder() + "/odd"}).Out,
+            "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\tPath(4,4,5C006100090062000000)\n");
   const Outcome Json = Devpath({"load-option", "--json", File});
   EXPECT_NE(Json.Out.find("\"description\":\"A\\nBoot0000* B\\u001b[2J\xc2\x85\""), std::string::npos) << Json.Out;
-  EXPECT_NE(Json.Out.find("\"text\":\"\\\\a\\tb\""), std::string::npos) << Json.Out;
+  EXPECT_NE(Json.Out.find("\"text\":\"Path(4,4,5C006100090062000000)\""), std::string::npos) << Json.Out;
 }
 
 // make-load-option never writes into the firmware's variables, nor anywhere under sysfs.

@@ -10,7 +10,6 @@
 #include "FirmwareServices.h"
 #include "HexReading.h"
 #include "HostFirmware.h"
-#include "StrictReading.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -302,21 +301,6 @@ std::string KeywordHint(std::u16string_view Word, const KEYWORD_READER_ROW *Read
   return Names.empty() ? Hint : Hint + "?)";
 }
 
-// Strict reading's messages begin "parameter N of KEYWORD: ".
-void TakeParameter(TextError &Error) {
-  const std::string_view Message(Error.Message);
-  const std::string_view Lead = "parameter ";
-  if (Message.substr(0, Lead.size()) != Lead) return;
-  size_t i = Lead.size(), Number = 0;
-  while (i < Message.size() && Message[i] >= '0' && Message[i] <= '9') Number = 10 * Number + (Message[i++] - '0');
-  const std::string_view Of = " of ";
-  if (Number == 0 || Message.substr(i, Of.size()) != Of) return;
-  const size_t Colon = Message.find(':', i + Of.size());
-  if (Colon == std::string_view::npos) return;
-  Error.Parameter = Number;
-  Error.Keyword = std::string(Message.substr(i + Of.size(), Colon - i - Of.size()));
-}
-
 }  // namespace
 
 std::string TextError::Line() const {
@@ -345,7 +329,19 @@ bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binar
   const DEVICE_PATH_TABLES Tables = BindLibrary();
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
   UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
+  STRICT_READING_PROBLEM Problem;
+  const DEVICE_PATH_RESULT Result = Strict ? DevicePathFromTextStrict(Text.c_str(), &Tables, &Path, &Size, &Problem)
+                                           : DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
+  if (Strict && Problem.Message != nullptr) {
+    Error.Message = Utf8Of(Problem.Message);
+    if (Problem.Unchecked) Error.Message += " (--lenient reads the path as the library does)";
+    Error.Column = Lead + Problem.Column + 1;
+    Error.Parameter = Problem.Parameter;
+    Error.Keyword = Utf8Of(Text.substr(Problem.KeywordStart, Problem.KeywordLength));
+    Error.Strict = true;
+    Tables.BootServices->FreePool(Problem.Message);
+    return false;
+  }
   if (EFI_ERROR(Result.Status)) {
     Error.Message = Result.Message;
     Error.Column = Lead + Result.Position + 1;
@@ -364,15 +360,6 @@ bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binar
   const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
   Binary.assign(Bytes, Bytes + Size);
   Tables.BootServices->FreePool(Path);
-  if (Strict) {
-    if (const auto Complaint = CheckStrict(Text, Tables)) {
-      Error.Message = Complaint->Message;
-      Error.Column = Lead + Complaint->Position + 1;
-      Error.Strict = true;
-      TakeParameter(Error);
-      return false;
-    }
-  }
   return true;
 }
 
