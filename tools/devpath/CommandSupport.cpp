@@ -51,7 +51,7 @@ int Usage(const std::string &Message, const char *Text) {
 }
 
 std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
-                                  std::initializer_list<OptionRule> Rules, const std::vector<std::string> &Arguments,
+                                  const std::vector<OptionRule> &Rules, const std::vector<std::string> &Arguments,
                                   ParsedArguments &Parsed) {
   bool Options = true;
   for (size_t i = 0; i < Arguments.size(); ++i) {
