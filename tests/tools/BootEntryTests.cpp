@@ -396,7 +396,7 @@ const Case MakeLoadOptionCases[] = {
     {{"make-load-option", "--description", "A", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option needs --path (see 'devpath help make-load-option')\n"},
+     "devpath: make-load-option needs --path, --path-of or --disk (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "--path", "Msg(11)"},
      2,
      "",

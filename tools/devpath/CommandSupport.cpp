@@ -28,10 +28,8 @@ DEVICE_PATH_TABLES BindLibrary() {
   return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
 }
 
-// Messages quote input: its control characters are escaped, so a message stays one line and cannot drive
-// the terminal.
 int Fail(const std::string &Command, const std::string &Message) {
-  std::cerr << "devpath: " << Command << ": " << ForTerminal(Message) << "\n";
+  std::cerr << "devpath: " << Command << ": " << Message << "\n";
   return Failed;
 }
 
@@ -45,6 +43,7 @@ int Usage(const std::string &Message, const char *Text) {
     Command = std::string(Rest.substr(0, Rest.find_first_of(" \n")));
   }
   if (Command.empty() || Command == "COMMAND") Command.clear();
+  // The message may quote an argument: escaped, it stays one line.
   std::cerr << "devpath: " << ForTerminal(Message) << " (see 'devpath help" << (Command.empty() ? "" : " ") << Command
             << "')\n";
   return UsageError;
@@ -303,11 +302,14 @@ std::string KeywordHint(std::u16string_view Word, const KEYWORD_READER_ROW *Read
 
 }  // namespace
 
+// The message quotes the text: its control characters are escaped, so the line stays one line and cannot
+// drive the terminal.
 std::string TextError::Line() const {
-  if (Column == 0) return Message;
+  const std::string Shown = ForTerminal(Message);
+  if (Column == 0) return Shown;
   // Strict reading names the column first, as the place of the parameter it describes.
-  if (Strict) return "column " + std::to_string(Column) + ": " + Message;
-  return Message + " at column " + std::to_string(Column) + (Hint.empty() ? "" : " " + Hint);
+  if (Strict) return "column " + std::to_string(Column) + ": " + Shown;
+  return Shown + " at column " + std::to_string(Column) + (Hint.empty() ? "" : " " + Hint);
 }
 
 bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, TextError &Error) {
