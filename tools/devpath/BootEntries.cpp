@@ -492,11 +492,9 @@ namespace {
 // --attributes: names and numbers joined by commas.
 std::optional<uint32_t> ParseAttributes(const std::string &List, std::string &Error) {
   uint32_t Value = 0;
-  std::stringstream Words(List);
-  std::string Word;
-  bool Any = false;
-  while (std::getline(Words, Word, ',')) {
-    Any = true;
+  const std::optional<std::vector<std::string>> Words = SplitList(List, Error);
+  if (!Words) return std::nullopt;
+  for (const std::string &Word : *Words) {
     if (Word == "active") {
       Value |= LOAD_OPTION_ACTIVE;
     } else if (Word == "force-reconnect") {
@@ -516,15 +514,11 @@ std::optional<uint32_t> ParseAttributes(const std::string &List, std::string &Er
                                      [&](char c) { return IsHex ? IsHexDigit(c) : (c >= '0' && c <= '9'); });
       const unsigned long long Number = Valid ? std::stoull(Digits, nullptr, IsHex ? 16 : 10) : 0;
       if (!Valid || Number > 0xFFFFFFFFull) {
-        Error = "unknown attribute '" + Word + "'";
+        Error = "unknown attribute " + Quote(Word);
         return std::nullopt;
       }
       Value |= static_cast<uint32_t>(Number);
     }
-  }
-  if (!Any) {
-    Error = "no attributes given; 'none' for none";
-    return std::nullopt;
   }
   return Value;
 }

@@ -1,6 +1,7 @@
 // Shared pieces of devpath's boot-entry commands.
 #include "CommandSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -206,24 +207,7 @@ std::string JsonString(const std::string &Text) {
   return Out + "\"";
 }
 
-std::string Utf8Of(const std::u16string &Text) {
-  std::string Out;
-  if (!host::Utf16ToUtf8(Text, Out)) return Out;
-  // Lone surrogates have no UTF-8 form: replace them and convert what is left.
-  std::u16string Mended = Text;
-  for (size_t i = 0; i < Mended.size(); ++i) {
-    const char16_t c = Mended[i];
-    const bool High = c >= 0xD800 && c <= 0xDBFF, Low = c >= 0xDC00 && c <= 0xDFFF;
-    if (High && i + 1 < Mended.size() && Mended[i + 1] >= 0xDC00 && Mended[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (High || Low) {
-      Mended[i] = u'\uFFFD';
-    }
-  }
-  Out.clear();
-  host::Utf16ToUtf8(Mended, Out);
-  return Out;
-}
+std::string Utf8Of(const std::u16string &Text) { return host::Utf16ToUtf8Shown(Text); }
 
 std::u16string Utf16At(const uint8_t *Bytes, size_t Count) {
   std::u16string Text(Count, u'\0');
@@ -231,24 +215,18 @@ std::u16string Utf16At(const uint8_t *Bytes, size_t Count) {
   return Text;
 }
 
-std::string ForTerminal(const std::string &Utf8) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  std::string Out;
-  for (size_t i = 0; i < Utf8.size(); ++i) {
-    const auto Byte = static_cast<unsigned char>(Utf8[i]);
-    // C1 controls U+0080..U+009F are encoded as C2 80..C2 9F.
-    const bool C1 = Byte == 0xC2 && i + 1 < Utf8.size() && static_cast<unsigned char>(Utf8[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(Utf8[i + 1]) <= 0x9F;
-    const unsigned Control = C1 ? static_cast<unsigned char>(Utf8[++i]) : Byte;
-    if (C1 || Byte < 0x20 || Byte == 0x7F) {
-      Out += "\\x";
-      Out += Digits[Control >> 4];
-      Out += Digits[Control & 0xF];
-    } else {
-      Out += Utf8[i];
+std::optional<std::vector<std::string>> SplitList(const std::string &List, std::string &Error) {
+  std::vector<std::string> Items;
+  for (size_t Start = 0;;) {
+    const size_t Comma = std::min(List.find(',', Start), List.size());
+    if (Comma == Start) {
+      Error = List.empty() ? "empty list" : "empty item " + std::to_string(Items.size() + 1) + " in " + Quote(List);
+      return std::nullopt;
     }
+    Items.push_back(List.substr(Start, Comma - Start));
+    if (Comma == List.size()) return Items;
+    Start = Comma + 1;
   }
-  return Out;
 }
 
 std::string LowerHex(const uint8_t *Bytes, size_t Size) {

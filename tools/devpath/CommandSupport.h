@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DevicePathText.h"
+#include "Quoting.h"
 
 namespace devpath {
 
@@ -77,9 +78,9 @@ std::u16string Utf16At(const uint8_t *Bytes, size_t Count);
 
 std::string LowerHex(const uint8_t *Bytes, size_t Size);
 
-// UTF-8 text from outside (a description, a file name in a path) made safe for a terminal line: control
-// characters (C0, DEL, C1) become "\xNN", so a name cannot start a new line or send escape sequences.
-std::string ForTerminal(const std::string &Utf8);
+// A comma list of an option ("active,hidden"), one rule for every list: no item may be empty, so "a,",
+// ",a", "a,,b" and "" are refused, with Error naming the empty item's place.
+std::optional<std::vector<std::string>> SplitList(const std::string &List, std::string &Error);
 
 }  // namespace devpath
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PathSupport.h"
+#include "Quoting.h"
 #include "TextEncoding.h"
 #include "TextScan.h"
 
@@ -185,8 +186,8 @@ struct NodeCheck {
 
   Complaint Complain(size_t Index, const std::string &Problem) const {
     const Piece &P = Pieces[Index];
-    return {Position + P.Start, "parameter " + std::to_string(Index + 1) + " of " + Utf8(Keyword) + ": '" +
-                                    Utf8(std::u16string(TextOf(P))) + "' " + Problem};
+    return {Position + P.Start, "parameter " + std::to_string(Index + 1) + " of " + Utf8(Keyword) + ": " +
+                                    Quote(TextOf(P)) + " " + Problem};
   }
 
   // Whether the reader builds the same node with the text at [Start, End) replaced by Text.
@@ -269,7 +270,7 @@ struct NodeCheck {
   std::string Part(size_t Start, size_t End) const {
     for (const Piece &P : Pieces)
       if (P.Start == Start && P.End == End) return "";
-    return "has '" + Utf8(std::u16string(TextOf(Start, End))) + "', which ";
+    return "has " + Quote(TextOf(Start, End)) + ", which ";
   }
 
   // Whether a scan read a whole, good value from Start to its End.
@@ -454,8 +455,8 @@ struct NodeCheck {
     const std::u16string Without = Parameters.substr(0, Index == 0 ? 0 : P.Start - 1);
     if (RunReader(Reader, Without, Tables, false).Node != First.Node) return std::nullopt;
     if (Index == 0)
-      return Complaint{Position,
-                       Utf8(Keyword) + " takes no parameters (the library ignores '" + Utf8(Parameters) + "')"};
+      return Complaint{Position, Utf8(Keyword) + " takes no parameters (the library ignores " +
+                                     Quote(std::u16string_view(Parameters)) + ")"};
     return Complain(Index, "is beyond the parameters " + Utf8(Keyword) + " takes (the library ignores it)");
   }
 
