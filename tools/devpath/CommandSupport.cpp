@@ -9,7 +9,6 @@
 
 #include "FirmwareServices.h"
 #include "HostFirmware.h"
-#include "StrictReading.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -39,7 +38,7 @@ int Usage(const std::string &Message, const char *Text) {
 }
 
 std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
-                                  std::initializer_list<OptionRule> Rules, const std::vector<std::string> &Arguments,
+                                  const std::vector<OptionRule> &Rules, const std::vector<std::string> &Arguments,
                                   ParsedArguments &Parsed) {
   bool Options = true;
   for (size_t i = 0; i < Arguments.size(); ++i) {
@@ -149,6 +148,23 @@ constexpr bool IsWhiteSpace(char16_t c) {
 
 }  // namespace
 
+namespace {
+
+// The strict-reading message as shown: the parameter it quotes goes through Quote (cut, controls escaped),
+// and the rest through ForTerminal.
+std::string ShownProblem(const STRICT_READING_PROBLEM &Problem, const std::u16string &Text) {
+  const std::u16string Message(Problem.Message);
+  const std::u16string_view Parameter =
+      std::u16string_view(Text).substr(Problem.ParameterStart, Problem.ParameterLength);
+  const std::u16string Quoted = u"'" + std::u16string(Parameter) + u"'";
+  const size_t At = Parameter.empty() ? std::u16string::npos : Message.find(Quoted);
+  if (At == std::u16string::npos) return ForTerminal(Utf8Of(Message));
+  return ForTerminal(Utf8Of(Message.substr(0, At))) + Quote(Parameter) +
+         ForTerminal(Utf8Of(Message.substr(At + Quoted.size())));
+}
+
+}  // namespace
+
 bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, std::string &Error) {
   std::u16string Wide;
   if (auto EncodingError = host::Utf8ToUtf16(Utf8, Wide)) {
@@ -167,7 +183,15 @@ bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binar
   const DEVICE_PATH_TABLES Tables = BindLibrary();
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
   UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
+  STRICT_READING_PROBLEM Problem;
+  const DEVICE_PATH_RESULT Result = Strict ? DevicePathFromTextStrict(Text.c_str(), &Tables, &Path, &Size, &Problem)
+                                           : DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
+  if (Strict && Problem.Message != nullptr) {
+    Error = "column " + std::to_string(Lead + Problem.Column + 1) + ": " + ShownProblem(Problem, Text);
+    if (Problem.Unchecked) Error += " (--lenient reads the path as the library does)";
+    Tables.BootServices->FreePool(Problem.Message);
+    return false;
+  }
   if (EFI_ERROR(Result.Status)) {
     Error = std::string(Result.Message) + " at column " + std::to_string(Lead + Result.Position + 1);
     return false;
@@ -175,12 +199,6 @@ bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binar
   const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
   Binary.assign(Bytes, Bytes + Size);
   Tables.BootServices->FreePool(Path);
-  if (Strict) {
-    if (const auto Complaint = CheckStrict(Text, Tables)) {
-      Error = "column " + std::to_string(Lead + Complaint->Position + 1) + ": " + Complaint->Message;
-      return false;
-    }
-  }
   return true;
 }
 
