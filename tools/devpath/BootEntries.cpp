@@ -1,6 +1,5 @@
 // Boot entries: one load option read (load-option), an efivarfs folder listed (boot-entries), and a load
 // option built into a file (make-load-option). Nothing here writes to the firmware's variables.
-#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -545,25 +544,6 @@ std::optional<uint32_t> ParseAttributes(const std::string &List, std::string &Er
   return Value;
 }
 
-namespace {
-
-// Files on efivarfs are the firmware's variables, and sysfs holds none of ours: make-load-option writes to
-// neither. The folder is checked, since the file itself may not exist yet.
-std::optional<std::string> FirmwareFileSystem(const std::string &File) {
-  constexpr long EfivarfsMagic = 0xde5e81e4, SysfsMagic = 0x62656572;
-  const size_t Slash = File.find_last_of('/');
-  const std::string Folder = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : File.substr(0, Slash));
-  for (const std::string &Path : {File, Folder}) {
-    struct statfs Info {};
-    if (statfs(Path.c_str(), &Info) != 0) continue;
-    if (static_cast<long>(Info.f_type) == EfivarfsMagic) return std::string("efivarfs");
-    if (static_cast<long>(Info.f_type) == SysfsMagic) return std::string("sysfs");
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 bool BuildFilePathList(const std::vector<std::string> &Paths, bool Lenient, std::vector<uint8_t> &List,
                        std::string &Error) {
   List.clear();
@@ -639,10 +619,6 @@ int MakeLoadOptionCommand(const std::vector<std::string> &Arguments) {
   std::vector<uint8_t> Bytes;
   std::string Error;
   if (!BuildLoadOption(Parsed, Parsed.Has("--efivarfs"), Bytes, Error)) return Fail("make-load-option", Error);
-  if (OutputFile != "-")
-    if (const auto FileSystem = FirmwareFileSystem(OutputFile))
-      return Fail("make-load-option", "refusing to write " + OutputFile + ": it is on " + *FileSystem +
-                                          "; make-load-option writes only ordinary files, never firmware variables");
   if (!WriteOutput(OutputFile, Bytes, Error)) return Fail("make-load-option", Error);
   return Ok;
 }

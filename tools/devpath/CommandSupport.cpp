@@ -9,6 +9,7 @@
 
 #include "FirmwareServices.h"
 #include "HostFirmware.h"
+#include "OutputFile.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -126,18 +127,10 @@ bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std
     std::cout.write(reinterpret_cast<const char *>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
     return true;
   }
-  std::FILE *Out = std::fopen(File.c_str(), "wb");
-  if (Out == nullptr) {
-    Error = "cannot open " + File + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
-  const int Cause = errno;
-  if (std::fclose(Out) != 0 || !Written) {
-    Error = "cannot write " + File + ": " + std::strerror(Written ? errno : Cause);
-    return false;
-  }
-  return true;
+  const int Descriptor = OpenOutputFile(File, OutputRules{}, Error);
+  if (Descriptor < 0) return false;
+  return WriteAndClose(Descriptor, File, std::string_view(reinterpret_cast<const char *>(Bytes.data()), Bytes.size()),
+                       false, Error);
 }
 
 namespace {

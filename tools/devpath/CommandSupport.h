@@ -59,7 +59,8 @@ std::string InputName(const std::string &File);
 // first byte that is neither a hex digit nor white space, which is kept last for the hex reader to name.
 std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool StopAtNonHex, std::string &Error);
 
-// Bytes to a file ("-": standard output). On failure Error says why.
+// Bytes to a file ("-": standard output), opened by OpenOutputFile: never through a final symbolic link,
+// never on efivarfs or sysfs. On failure Error says why.
 bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std::string &Error);
 
 // One path text (UTF-8) to its bytes, as from-text reads it: strictly (every parameter read in full) unless
