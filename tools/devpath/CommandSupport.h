@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DevicePathText.h"
+#include "Quoting.h"
 
 namespace devpath {
 
@@ -75,7 +76,8 @@ bool IsSkippedLine(std::string_view Line);
 // failure the message names the fault and its line and column.
 std::optional<std::string> ReadHex(std::string_view Text, std::vector<uint8_t> &Bytes);
 
-// Bytes to a file ("-": standard output). On failure Error says why.
+// Bytes to a file ("-": standard output), opened by OpenOutputFile: never through a final symbolic link,
+// never on efivarfs or sysfs. On failure Error says why.
 bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std::string &Error);
 
 // Why a text did not convert: the message alone, and where (1-based column in the text as given, 0 when the
@@ -87,6 +89,7 @@ struct TextError {
   std::string Keyword;  // the node whose parameter or keyword is at fault, when known
   std::string Hint;     // what was likely meant, for an unknown keyword
   bool Strict = false;  // a parameter strict reading refused: its column leads the line
+  std::string Shown;    // Message as shown on a terminal (quoted input cut and escaped); empty: Message
   // The message as devpath prints it, with its column.
   std::string Line() const;
 };
@@ -109,9 +112,9 @@ std::u16string Utf16At(const uint8_t *Bytes, size_t Count);
 
 std::string LowerHex(const uint8_t *Bytes, size_t Size);
 
-// UTF-8 text from outside (a description, a file name in a path) made safe for a terminal line: control
-// characters (C0, DEL, C1) become "\xNN", so a name cannot start a new line or send escape sequences.
-std::string ForTerminal(const std::string &Utf8);
+// A comma list of an option ("active,hidden"), one rule for every list: no item may be empty, so "a,",
+// ",a", "a,,b" and "" are refused, with Error naming the empty item's place.
+std::optional<std::vector<std::string>> SplitList(const std::string &List, std::string &Error);
 
 }  // namespace devpath
 

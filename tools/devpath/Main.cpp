@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -28,6 +27,7 @@ using devpath::ParseArguments;
 using devpath::ParsedArguments;
 using devpath::ReadInput;
 using devpath::Usage;
+using devpath::WriteOutput;
 
 constexpr char MainUsage[] =
     "usage: devpath COMMAND [OPTIONS] ARGUMENTS\n"
