@@ -29,7 +29,7 @@ static_assert(ExtendedStringLimit == 65516 && AdrLimit == 16382, "what a 16-bit 
 // the NUL, in the writer's 11-character buffers.
 constexpr UINTN IdentifierTextSize = 11;
 
-UINT32 Number32(const CHAR16 *Text) { return devicepath::NumberField<UINT32>(Text); }
+UINT32 Number32(const CHAR16 *Text) { return devicepath::FieldNumber<UINT32>(Text); }
 
 // Each character as its low byte, then a zero byte; returns the position after it.
 UINT8 *StoreNarrowed(UINT8 *To, const CHAR16 *Text, UINTN Length) {

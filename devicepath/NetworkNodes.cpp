@@ -85,7 +85,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI MacFromText(CHAR16 *ParameterText) {
   const CHAR16 *TypeText = NextParameter(&Cursor);
   auto *Node = NewNode<MAC_ADDR_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  Node->IfType = static_cast<UINT8>(ScanNumber(TypeText));
+  Node->IfType = devicepath::FieldNumber<UINT8>(TypeText);
   // An address without the full count of digits leaves the zero bytes.
   const UINTN Size = MacAddressSize(Node->IfType);
   ScanHexBytes(AddressText, 2 * Size, Node->MacAddress, Size);
@@ -113,6 +113,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
   // An address that does not scan stays zero; the text carries no ports, so they stay zero too.
   ScanIpv4Address(RemoteText, Node->RemoteIpAddress);
   bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
+  ReportKeptBits(ProtocolText, 16);
   Node->StaticIpAddress = MatchWord(TypeText, u"Static") ? 1 : 0;
   ScanIpv4Address(LocalText, Node->LocalIpAddress);
   // Gateway and mask come as a pair: one without the other is not stored.
@@ -156,6 +157,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   ScanIpv6Address(RemoteText, Node->RemoteIpAddress);
   bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
+  ReportKeptBits(ProtocolText, 16);
   if (MatchWord(OriginText, u"Static"))
     Node->IpAddressOrigin = 0;
   else if (MatchWord(OriginText, u"StatelessAutoConfigure"))
@@ -165,7 +167,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
   ScanIpv6Address(LocalText, Node->LocalIpAddress);
   if (*PrefixText != 0 && *GatewayText != 0) {
     ScanIpv6Address(GatewayText, Node->GatewayIpAddress);
-    Node->PrefixLength = static_cast<UINT8>(ScanNumber(PrefixText));
+    Node->PrefixLength = devicepath::FieldNumber<UINT8>(PrefixText);
   }
   return &Node->Header;
 }
@@ -209,7 +211,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   // The zero byte after the name is NewDeviceNode's.
   StoreNarrow(reinterpret_cast<UINT8 *>(Node) + sizeof(ISCSI_DEVICE_PATH), NameText, NameLength);
-  bytes::WriteLe(Node->TargetPortalGroupTag, static_cast<UINT16>(ScanNumber(TagText)));
+  bytes::WriteLe(Node->TargetPortalGroupTag, devicepath::FieldNumber<UINT16>(TagText));
   UINT8 Lun[8];
   ScanNumber64(LunText, Lun);
   bytes::WriteBe(Node->Lun, bytes::ReadLe<UINT64>(Lun));
@@ -259,7 +261,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI VlanFromText(CHAR16 *ParameterText) {
   const CHAR16 *IdText = NextParameter(&Cursor);
   auto *Node = NewNode<VLAN_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  bytes::WriteLe(Node->VlanId, static_cast<UINT16>(ScanNumber(IdText)));
+  bytes::WriteLe(Node->VlanId, devicepath::FieldNumber<UINT16>(IdText));
   return &Node->Header;
 }
 

@@ -1,5 +1,6 @@
 // The UART node: Uart(BaudRate,DataBits,Parity,StopBits).
 #include "ByteAccess.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
 
@@ -36,13 +37,13 @@ UINT8 ParityFromText(const CHAR16 *Text) {
   // Only the first code unit counts, so "Even" and "None" read as their letters.
   for (UINTN i = 0; i < ParityCount; ++i)
     if (Text[0] == ParityLetters[i]) return static_cast<UINT8>(i);
-  return static_cast<UINT8>(ScanNumber(Text));
+  return devicepath::FieldNumber<UINT8>(Text);
 }
 
 UINT8 StopBitsFromText(const CHAR16 *Text) {
   for (UINTN i = 0; i < StopBitsCount; ++i)
     if (MatchWord(Text, StopBitsTexts[i])) return static_cast<UINT8>(i);
-  return static_cast<UINT8>(ScanNumber(Text));
+  return devicepath::FieldNumber<UINT8>(Text);
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFromText(CHAR16 *ParameterText) {
   } else {
     ScanNumber64(BaudRateText, Uart->BaudRate);
   }
-  Uart->DataBits = MatchWord(DataBitsText, u"DEFAULT") ? DefaultDataBits : static_cast<UINT8>(ScanNumber(DataBitsText));
+  Uart->DataBits = MatchWord(DataBitsText, u"DEFAULT") ? DefaultDataBits : devicepath::FieldNumber<UINT8>(DataBitsText);
   Uart->Parity = ParityFromText(ParityText);
   Uart->StopBits = StopBitsFromText(StopBitsText);
   return Node;

@@ -2,6 +2,7 @@
 // their own (terminal types, UART flow control, SAS, debug port).
 #include "ByteAccess.h"
 #include "Guids.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
 
@@ -228,9 +229,9 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI SasFromText(CHAR16 *ParameterText) {
   auto *Sas = reinterpret_cast<SAS_DEVICE_PATH *>(Node);
   ScanNumber64(AddressText, Sas->SasAddress);
   ScanNumber64(LunText, Sas->Lun);
-  bytes::WriteLe(Sas->RelativeTargetPort, static_cast<UINT16>(ScanNumber(RelativeTargetPortText)));
+  bytes::WriteLe(Sas->RelativeTargetPort, devicepath::FieldNumber<UINT16>(RelativeTargetPortText));
   bytes::WriteLe(Sas->DeviceTopology, SasTopologyFromText(SasSataText, LocationText, ConnectText, DriveBayText));
-  bytes::WriteLe(Sas->Reserved, static_cast<UINT32>(ScanNumber(ReservedText)));
+  bytes::WriteLe(Sas->Reserved, devicepath::FieldNumber<UINT32>(ReservedText));
   return Node;
 }
 
