@@ -34,6 +34,7 @@ UINT32 Number32(const CHAR16 *Text) { return devicepath::FieldNumber<UINT32>(Tex
 // Each character as its low byte, then a zero byte; returns the position after it.
 UINT8 *StoreNarrowed(UINT8 *To, const CHAR16 *Text, UINTN Length) {
   for (UINTN i = 0; i < Length; ++i) *To++ = static_cast<UINT8>(Text[i]);
+  ReportNarrowed(Text, Length);
   *To++ = 0;
   return To;
 }

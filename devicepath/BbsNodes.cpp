@@ -53,6 +53,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsFromText(CHAR16 *ParameterText) {
   // Each character as its low byte; the NUL after them is NewDeviceNode's zero.
   UINT8 *String = reinterpret_cast<UINT8 *>(Node) + StringOffset;
   for (UINTN i = 0; i < DescriptionLength; ++i) String[i] = static_cast<UINT8>(Description[i]);
+  ReportNarrowed(Description, DescriptionLength);
   return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
 }
 

@@ -27,6 +27,7 @@ const UINT8 *BytesOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return reinterpret_
 // Text characters as node bytes: the low 8 bits of each code unit.
 void StoreNarrow(UINT8 *Destination, const CHAR16 *Text, UINTN Count) {
   for (UINTN i = 0; i < Count; ++i) Destination[i] = static_cast<UINT8>(Text[i]);
+  ReportNarrowed(Text, Count);
 }
 
 // Bytes up to the first zero byte, or all Room of them when none is zero.
@@ -57,6 +58,13 @@ VOID AppendProtocol(TEXT_ACCUMULATOR *Accumulator, UINT16 Protocol) {
 }
 
 // A MAC address of interface type 0 or 1 has 6 bytes; other types use all 32.
+// A digest's bit when its text is "CRC32C". "None" reads as any other text does; it is matched so that the
+// scan observer sees it taken whole.
+UINT16 DigestBit(const CHAR16 *Text, UINT16 Bit) {
+  if (MatchWord(Text, u"None")) return 0;
+  return MatchWord(Text, u"CRC32C") ? Bit : 0;
+}
+
 UINTN MacAddressSize(UINT8 IfType) { return IfType <= 1 ? 6 : sizeof(MAC_ADDR_DEVICE_PATH::MacAddress); }
 
 }  // namespace
@@ -114,7 +122,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
   ScanIpv4Address(RemoteText, Node->RemoteIpAddress);
   bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
   ReportKeptBits(ProtocolText, 16);
-  Node->StaticIpAddress = MatchWord(TypeText, u"Static") ? 1 : 0;
+  // "DHCP" reads as any other text does; it is matched so that the scan observer sees it taken whole.
+  Node->StaticIpAddress = !MatchWord(TypeText, u"DHCP") && MatchWord(TypeText, u"Static") ? 1 : 0;
   ScanIpv4Address(LocalText, Node->LocalIpAddress);
   // Gateway and mask come as a pair: one without the other is not stored.
   if (*GatewayText != 0 && *MaskText != 0) {
@@ -162,6 +171,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
     Node->IpAddressOrigin = 0;
   else if (MatchWord(OriginText, u"StatelessAutoConfigure"))
     Node->IpAddressOrigin = 1;
+  else if (MatchWord(OriginText, u"StatefulAutoConfigure"))  // as any other text, but seen taken whole
+    Node->IpAddressOrigin = 2;
   else
     Node->IpAddressOrigin = 2;
   ScanIpv6Address(LocalText, Node->LocalIpAddress);
@@ -215,11 +226,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText) {
   UINT8 Lun[8];
   ScanNumber64(LunText, Lun);
   bytes::WriteBe(Node->Lun, bytes::ReadLe<UINT64>(Lun));
-  UINT16 LoginOption = 0;
-  if (MatchWord(HeaderDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_HEADER_DIGEST_CRC32C;
-  if (MatchWord(DataDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_DATA_DIGEST_CRC32C;
+  UINT16 LoginOption = DigestBit(HeaderDigestText, ISCSI_LOGIN_HEADER_DIGEST_CRC32C) |
+                       DigestBit(DataDigestText, ISCSI_LOGIN_DATA_DIGEST_CRC32C);
   if (MatchWord(AuthenticationText, u"None")) LoginOption |= ISCSI_LOGIN_AUTH_NONE;
   if (MatchWord(AuthenticationText, u"CHAP_UNI")) LoginOption |= ISCSI_LOGIN_AUTH_CHAP_UNI;
+  (void)MatchWord(AuthenticationText, u"CHAP_BI");  // as any other text, but seen taken whole
   bytes::WriteLe(Node->LoginOption, LoginOption);
   const bool Tcp = *ProtocolText == 0 || MatchWord(ProtocolText, u"TCP");
   bytes::WriteLe(Node->NetworkProtocol, static_cast<UINT16>(Tcp ? 0 : 1));

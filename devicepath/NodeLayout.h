@@ -30,9 +30,7 @@ EFI_DEVICE_PATH_PROTOCOL *Done(Layout *Node) {
 // so strict reading knows what the field holds without trying smaller numbers.
 template <typename Field>
 Field FieldNumber(const CHAR16 *Text) {
-  const UINTN Value = ScanNumber(Text);
-  ReportKeptBits(Text, 8 * sizeof(Field));
-  return static_cast<Field>(Value);
+  return static_cast<Field>(ScanNumberKept(Text, 8 * sizeof(Field)));
 }
 
 }  // namespace devicepath

@@ -23,7 +23,10 @@ UINT16 SasTopologyFromText(const CHAR16 *SasSata, const CHAR16 *Location, const 
   if (!Sata && !MatchWord(SasSata, u"SAS")) return devicepath::FieldNumber<UINT16>(SasSata);
 
   // Bay n is kept as n - 1 in the high byte, in 16 bits: a bay above 256 loses its high bits.
-  const auto Bay = static_cast<UINT16>(ScanNumber(DriveBay));
+  // A bay up to 256 is kept whole (as 0, or as n - 1 in the high byte); a larger one is tried by strict reading.
+  const UINTN BayNumber = ScanNumber(DriveBay);
+  if (BayNumber <= 256) ReportKeptBits(DriveBay, 64);
+  const auto Bay = static_cast<UINT16>(BayNumber);
   UINT16 Topology = Bay == 0 ? 0x0001 : static_cast<UINT16>(((Bay - 1u) << 8) | 0x0002u);
   if (Sata) Topology |= SataDevice;
 

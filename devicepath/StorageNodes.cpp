@@ -140,8 +140,8 @@ EFI_DEVICE_PATH_PROTOCOL *NumbersFromText(const NumberKind &Kind, CHAR16 *Parame
   for (UINTN i = 0; i < Kind.FieldCount; ++i) {
     const NumberField &Field = Kind.Fields[i];
     const CHAR16 *Text = NextParameter(&Cursor);
-    const UINT64 Value = Field.EmptyAllOnes && *Text == 0 ? ~static_cast<UINT64>(0) : ScanNumber(Text);
-    ReportKeptBits(Text, 8 * Field.Width);
+    const UINT64 Value =
+        Field.EmptyAllOnes && *Text == 0 ? ~static_cast<UINT64>(0) : ScanNumberKept(Text, 8 * Field.Width);
     StoreLow(FieldAt(Node, Field.Offset), Field.Width, Value);
   }
   return Node;
@@ -162,10 +162,7 @@ void NumbersToText(const NumberKind &Kind, TEXT_ACCUMULATOR *Accumulator, const 
 }
 
 // Address-like numbers stored most significant byte first.
-void StoreBe64(UINT8 *Field, const CHAR16 *Text) {
-  bytes::WriteBe<UINT64>(Field, ScanNumber(Text));
-  ReportKeptBits(Text, 64);
-}
+void StoreBe64(UINT8 *Field, const CHAR16 *Text) { bytes::WriteBe<UINT64>(Field, ScanNumberKept(Text, 64)); }
 
 UINT64 LoadBe64(const UINT8 *Field) { return bytes::ReadBe<UINT64>(Field); }
 

@@ -33,7 +33,14 @@ constexpr UINTN ParityCount = sizeof(ParityLetters) / sizeof(ParityLetters[0]) -
 constexpr const CHAR16 *StopBitsTexts[] = {u"D", u"1", u"1.5", u"2"};
 constexpr UINTN StopBitsCount = sizeof(StopBitsTexts) / sizeof(StopBitsTexts[0]);
 
+// The parity letters as words: a letter alone is matched whole, so that the scan observer sees it taken.
+constexpr const CHAR16 *ParityWords[] = {u"D", u"N", u"E", u"O", u"M", u"S"};
+static_assert(sizeof ParityWords / sizeof ParityWords[0] == ParityCount, "one word a letter");
+
 UINT8 ParityFromText(const CHAR16 *Text) {
+  if (Text[0] != 0 && Text[1] == 0)
+    for (UINTN i = 0; i < ParityCount; ++i)
+      if (MatchWord(Text, ParityWords[i])) return static_cast<UINT8>(i);
   // Only the first code unit counts, so "Even" and "None" read as their letters.
   for (UINTN i = 0; i < ParityCount; ++i)
     if (Text[0] == ParityLetters[i]) return static_cast<UINT8>(i);

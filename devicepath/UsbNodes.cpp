@@ -49,10 +49,7 @@ static_assert(sizeof(USB_WWID_DEVICE_PATH) + UINTN{2} * USB_WWID_SERIAL_LIMIT ==
 // An empty parameter gives all ones in the USB class node.
 // The field is as wide as AllOnes: its width goes to the scan observer.
 UINTN NumberOrAllOnes(const CHAR16 *Text, UINTN AllOnes) {
-  if (*Text == 0) return AllOnes;
-  const UINTN Value = ScanNumber(Text);
-  ReportKeptBits(Text, AllOnes == 0xFF ? 8 : 16);
-  return Value;
+  return *Text == 0 ? AllOnes : ScanNumberKept(Text, AllOnes == 0xFF ? 8 : 16);
 }
 
 // The class keywords the writer uses, by DeviceClass; the 0xFE family goes by DeviceSubClass as well.
@@ -176,6 +173,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbWwidFromText(CHAR16 *ParameterText) {
   CHAR16 *Serial = NextParameter(&Cursor);
   // Two more than the limit may still lose their quotes and fit; anything longer is refused either way.
   UINTN Units = BoundedLength(Serial, USB_WWID_SERIAL_LIMIT + 3);
+  ReportKept(Serial, Units);  // in its quotes, as the writer writes it, or without
   if (Units >= 2 && Serial[0] == u'"' && Serial[Units - 1] == u'"') {
     Serial[Units - 1] = 0;
     ++Serial;

@@ -205,7 +205,10 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFlowCtrlFromText(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(FlowControlGuid, sizeof(UART_FLOW_CONTROL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   UINT32 Map = 0;
-  if (MatchWord(Word, u"XonXoff")) {
+  // "None" reads as any other text does; it is matched so that the scan observer sees it taken whole.
+  if (MatchWord(Word, u"None")) {
+    Map = 0;
+  } else if (MatchWord(Word, u"XonXoff")) {
     Map = FlowControlXonXoff;
   } else if (MatchWord(Word, u"Hardware")) {
     Map = FlowControlHardware;

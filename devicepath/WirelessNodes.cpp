@@ -72,6 +72,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI WiFiFromText(CHAR16 *ParameterText) {
   if (Length > SsidSize) Name[SsidSize] = 0;
   const UINTN Kept = Length > SsidSize ? SsidSize : Length;
   for (UINTN i = 0; i < Kept; ++i) Node->SSId[i] = static_cast<UINT8>(Name[i]);
+  ReportNarrowed(Name, Kept);
   return &Node->Header;
 }
 
