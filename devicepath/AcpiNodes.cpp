@@ -281,10 +281,12 @@ VOID EFIAPI AcpiExToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PR
 
 // One address a parameter, up to the first empty one. More addresses than the 16-bit Length can describe
 // give no node, and a node that cannot grow is released.
-// The addresses a text gives: the first parameter, then each one before the first empty parameter. Counting
-// stops one past what a node can hold.
+// The addresses a text gives: each parameter in turn before the first empty one, and at least the first.
+// Counting stops one past what a node can hold.
 UINTN CountAddresses(const CHAR16 *Text) {
   UINTN Count = 1;
+  // An empty first parameter is the first empty one: the node keeps its one address, 0.
+  if (*Text == 0 || *Text == u',') return Count;
   while (*Text != 0 && *Text != u',') ++Text;
   while (Count <= AdrLimit && Text[0] == u',' && Text[1] != 0 && Text[1] != u',') {
     ++Count;

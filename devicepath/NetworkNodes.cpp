@@ -282,11 +282,14 @@ VOID EFIAPI VlanToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROT
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText) {
-  // Text too long for any scanner holds no list a node could carry.
-  const UINTN TextLength = BoundedLength(ParameterText, SCAN_TEXT_LIMIT + 1);
-  if (TextLength > SCAN_TEXT_LIMIT) return nullptr;
-  // Counted on a copy, since splitting writes NULs over the commas that the entries are read from below.
-  auto *Copy = static_cast<CHAR16 *>(DuplicateBuffer((TextLength + 1) * sizeof(CHAR16), ParameterText));
+  // Counted on a copy of the whole text, since splitting writes NULs over the commas that the entries are read
+  // from below. Only a copy that cannot be made gives no node: each address scan keeps its own length limit.
+  UINTN TextLength = 0;
+  while (ParameterText[TextLength] != 0) ++TextLength;
+  UINTN CopySize = 0;
+  if (__builtin_add_overflow(TextLength, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
+    return nullptr;
+  auto *Copy = static_cast<CHAR16 *>(DuplicateBuffer(CopySize, ParameterText));
   if (Copy == nullptr) return nullptr;
   UINTN Count = 0;
   for (CHAR16 *Cursor = Copy; *Cursor != 0; ++Count) NextParameter(&Cursor);

@@ -263,8 +263,10 @@ VOID EFIAPI VendorToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PR
   AppendFormatted(Accumulator, u")");
 }
 
-BOOLEAN EFIAPI VendorLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN AllowShortcuts) {
-  return LengthOf(Node) >= ShortFormLength(Node, AllowShortcuts) ? TRUE : FALSE;
+// The GUID is all the writer needs: a node too short for its GUID's short form is written in the generic
+// VenMsg form, which reads back to the same bytes and still names the node's kind.
+BOOLEAN EFIAPI VendorLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  return LengthOf(Node) >= sizeof(VENDOR_DEVICE_PATH) ? TRUE : FALSE;
 }
 
 }  // namespace devicepath
