@@ -1,6 +1,6 @@
 // Strict reading against the lenient reading of the same text: each path of the boot-path corpus on its own,
-// the whole corpus in turn, and one long path of 100,000 ordinary nodes. The lenient side is the baseline,
-// so the counting script's ratio is what strict reading costs on top.
+// the whole corpus in turn, and one long path of 100,000 ordinary nodes. Strict reading is the side "ours"
+// and the lenient reading its baseline, so the counting script's ratio is what strict reading costs.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -107,8 +107,8 @@ void AddStrictCases(std::vector<BenchCase> &Cases) {
   CheckInputs(Names);
 
   for (size_t i = 0; i < Texts.size() && i < MaxPaths; ++i)
-    Cases.push_back({"StrictReading/" + Names[i], 1, {{"strict", PathSides[i].first}, {"lenient", PathSides[i].second}},
-                     {Bytes[i]}});
+    Cases.push_back(
+        {"StrictReading/" + Names[i], 1, {{"ours", PathSides[i].first}, {"lenient", PathSides[i].second}}, {Bytes[i]}});
   Bytes.resize(CorpusSize);
-  Cases.push_back({"StrictReading/corpus", CorpusSize, {{"strict", Strict}, {"lenient", Lenient}}, Bytes});
+  Cases.push_back({"StrictReading/corpus", CorpusSize, {{"ours", Strict}, {"lenient", Lenient}}, Bytes});
 }
