@@ -60,6 +60,11 @@ echo "== devpath from the prefix"
 path='PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)'
 [ "$("$prefix/bin/devpath" --version)" = "devpath $version" ] || fail "devpath --version"
 hex=$("$prefix/bin/devpath" from-text "$path")
+typo='PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)/Pci(300,1)'
+typo_message=$("$prefix/bin/devpath" from-text "$typo" 2>&1 >/dev/null || true)
+typo_message=${typo_message#devpath: from-text: }
+[ "$typo_message" = "column 53: parameter 1 of Pci: '300' is too big for its field (the library reads it as 44)" ] ||
+  fail "devpath on a typo: $typo_message"
 [ "$("$prefix/bin/devpath" to-text "$hex")" = "$path" ] || fail "devpath round trip"
 
 echo "== consumer with find_package"
@@ -78,6 +83,9 @@ for program in consumer-cmake/convert consumer-cmake/convert_static consumer-mak
   [ "$output" = "$expected_output" ] || fail "$program printed: $output"
   output=$(LD_LIBRARY_PATH=$prefix/$libdir "$work/$program" 'Pci(0x1F' || true)
   [ "$output" = "$(printf "error: '(' without a matching ')' at column 4\nlibrary %s" "$version")" ] || fail "$program on a malformed path printed: $output"
+  # A typo is refused by strict reading with devpath's very column and message.
+  output=$(LD_LIBRARY_PATH=$prefix/$libdir "$work/$program" "$typo" || true)
+  [ "$output" = "$(printf "%s\nlibrary %s" "$typo_message" "$version")" ] || fail "$program on a typo printed: $output"
 done
 # (Outputs are kept before grep reads them: grep -q on a pipe may stop its writer, which pipefail reports.)
 libraries=$(LD_LIBRARY_PATH=$prefix/$libdir ldd "$work/consumer-make/convert")
