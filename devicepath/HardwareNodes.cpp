@@ -138,8 +138,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BmcFromText(CHAR16 *ParameterText) {
   BMC_DEVICE_PATH *Node = NewNode<BMC_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x06);
   if (Node == nullptr) return nullptr;
   Node->InterfaceType = devicepath::FieldNumber<UINT8>(InterfaceText);
-  bytes::WriteLe<UINT64>(Node->BaseAddress, ScanHex64(AddressText));
-  ReportKeptBits(AddressText, 64);
+  bytes::WriteLe<UINT64>(Node->BaseAddress, ScanHex64Kept(AddressText, 64));
   return Done(Node);
 }
 

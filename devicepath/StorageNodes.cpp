@@ -242,8 +242,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI I1394FromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *GuidText = NextParameter(&Cursor);
-  bytes::WriteLe<UINT64>(reinterpret_cast<F1394_DEVICE_PATH *>(Node)->Guid, ScanHex64(GuidText));
-  ReportKeptBits(GuidText, 64);
+  bytes::WriteLe<UINT64>(reinterpret_cast<F1394_DEVICE_PATH *>(Node)->Guid, ScanHex64Kept(GuidText, 64));
   return Node;
 }
 
@@ -343,8 +342,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI NvmeFromText(CHAR16 *ParameterText) {
       *End = 0;
       Next = End + 1;
     }
-    Nvme->NamespaceUuid[EuiGroups - 1 - i] = static_cast<UINT8>(ScanHex64(Group));
-    ReportKeptBits(Group, 8);
+    Nvme->NamespaceUuid[EuiGroups - 1 - i] = static_cast<UINT8>(ScanHex64Kept(Group, 8));
     Group = Next;
   }
   return Node;

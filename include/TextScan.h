@@ -42,8 +42,9 @@ BOOLEAN MatchWord(const CHAR16 *Text, const CHAR16 *Word);
 #define SCAN_IPV6 6
 #define SCAN_WORD 7  /* MatchWord compared Text with Word; Status EFI_SUCCESS when they matched */
 #define SCAN_FIELD 8 /* the reader keeps the low Value bits of the number it scanned from Text */
-#define SCAN_TEXT 9  /* the reader kept Text to End as typed; EFI_UNSUPPORTED when it kept a code unit's low byte only \
-                      */
+#define SCAN_TEXT                                                                                     \
+  9 /* the reader kept Text to End as typed; EFI_UNSUPPORTED when it kept a code unit's low byte only \
+     */
 
 typedef struct {
   UINT8 Kind;
@@ -77,12 +78,16 @@ extern SCAN_OBSERVER ScanObserver;
    observer, so for them it is nothing at all. */
 /* A reader tells the observer that it stored the Count code units at Text as one byte each (their low
    bytes), as the strings of some nodes are kept; or, ReportKept, as they are. */
-/* ScanNumber for a reader that keeps the number's low Bits bits: the observer learns the width with the
-   number. */
+/* ScanNumber and ScanHex64 for a reader that keeps the number's low Bits bits: the observer learns the
+   width with the number. */
 #if defined(_WIN32)
 static inline UINTN ScanNumberKept(const CHAR16 *Text, UINTN Bits) {
   (void)Bits;
   return ScanNumber(Text);
+}
+static inline UINT64 ScanHex64Kept(const CHAR16 *Text, UINTN Bits) {
+  (void)Bits;
+  return ScanHex64(Text);
 }
 static inline VOID ReportKeptBits(const CHAR16 *Text, UINTN Bits) {
   (void)Text;
@@ -98,6 +103,7 @@ static inline VOID ReportKept(const CHAR16 *Text, UINTN Count) {
 }
 #else
 UINTN ScanNumberKept(const CHAR16 *Text, UINTN Bits);
+UINT64 ScanHex64Kept(const CHAR16 *Text, UINTN Bits);
 VOID ReportKeptBits(const CHAR16 *Text, UINTN Bits);
 VOID ReportNarrowed(const CHAR16 *Text, UINTN Count);
 VOID ReportKept(const CHAR16 *Text, UINTN Count);

@@ -367,6 +367,11 @@ UINTN ScanNumber(const CHAR16 *Text) { return AnyNumber(Text); }
 
 #if !defined(_WIN32)
 UINTN ScanNumberKept(const CHAR16 *Text, UINTN Bits) { return AnyNumber(Text, static_cast<UINT8>(Bits)); }
+
+UINT64 ScanHex64Kept(const CHAR16 *Text, UINTN Bits) {
+  const auto Kept = static_cast<UINT8>(Bits);
+  return (WithinLimit(Text) ? ObserveNumber(Text, HexNumber(Text), 16, Kept) : Refused(Text, 16, Kept)).Value;
+}
 #endif
 
 VOID ScanNumber64(const CHAR16 *Text, VOID *Value) {
