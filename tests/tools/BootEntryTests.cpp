@@ -46,8 +46,10 @@ std::string Variable(const std::string &Name) { return Folder() + "/" + Name + G
 //   Boot0004  Boot0000 cut inside its description
 //   Boot0005  three bytes: its attribute prefix cut short
 //   BootOrder 0001,0000,0003,0007 (no Boot0007); BootCurrent 0000; Timeout 3
-// and beside it plain.bin, a load option without the attribute prefix, empty/, a folder of no variables, and
-// broken/, whose BootOrder and Timeout have the wrong size.
+// and beside it plain.bin, a load option without the attribute prefix, empty/, a folder of no variables,
+// broken/, whose BootOrder and Timeout have the wrong size, and kinds/, the other three kinds of option:
+//   Driver0001 "Driver" (optional data the UTF-16 text "AB"), DriverOrder 0001; SysPrep0000 "Prep", inactive, with no
+//   SysPrepOrder; PlatformRecovery0000 "Recovery"; Timeout 0xFFFF; no Boot#### at all.
 struct Fixture {
   Fixture() {
     fs::create_directories(Folder() + "/efivars");
@@ -79,6 +81,14 @@ struct Fixture {
     Spit(Variable("broken/BootOrder"), std::string("\x07\x00\x00\x00\x00\x00\x01", 7));
     Spit(Variable("broken/BootNext"), std::string("\x06\x00\x00\x00\x00\x00", 6));
     Spit(Variable("broken/Timeout"), std::string("\x07\x00\x00\x00\x03\x00\x00\x00", 8));
+    fs::create_directories(Folder() + "/kinds");
+    Make({"--description", "Driver", "--path", "Msg(11)", "--optional-data", "41004200", "--efivarfs"},
+         Variable("kinds/Driver0001"));
+    Make({"--description", "Prep", "--path", "Msg(11)", "--attributes", "none", "--efivarfs"},
+         Variable("kinds/SysPrep0000"));
+    Make({"--description", "Recovery", "--path", "Msg(11)", "--efivarfs"}, Variable("kinds/PlatformRecovery0000"));
+    Spit(Variable("kinds/DriverOrder"), std::string("\x07\x00\x00\x00\x01\x00", 6));
+    Spit(Variable("kinds/Timeout"), std::string("\x07\x00\x00\x00\xff\xff", 6));
   }
   ~Fixture() { fs::remove_all(Folder()); }
 };
@@ -186,6 +196,17 @@ const Case LoadOptionCases[] = {
      0,
      ShellOption + ",\"error\":null}\n",
      ""},
+    // Any of the four kinds' file names says the file starts with the variable attributes.
+    {{"load-option", "@/kinds/Driver0001-8be4df61-93ca-11d2-aa0d-00e098032b8c"},
+     0,
+     "Variable attributes: 0x00000007 (non-volatile, boot-service access, runtime access)\n"
+     "Attributes: 0x00000001 (active, category boot)\n"
+     "Description: Driver\n"
+     "File path list: 8 bytes, 1 path\n"
+     "Path 1: Path(3,11)\n"
+     "Optional data: 4 bytes: 41004200\n"
+     "Optional data as text: AB\n",
+     ""},
     // Damaged copies: the problem and its byte offset in the file, nothing guessed.
     {{"load-option", "@/efivars/Boot0003-8be4df61-93ca-11d2-aa0d-00e098032b8c"},
      1,
@@ -205,8 +226,11 @@ const Case LoadOptionCases[] = {
      "",
      "devpath: load-option: FilePathListLength runs past the end of the option at byte offset 8\n"},
     {{"load-option", "@/nothing"}, 1, "", "devpath: load-option: cannot open @/nothing: No such file or directory\n"},
-    {{"load-option"}, 2, "", "devpath: load-option takes one FILE\n\n"},
-    {{"load-option", "--json", "--json", "x"}, 2, "", "devpath: load-option: --json given twice\n\n"},
+    {{"load-option"}, 2, "", "devpath: load-option takes one FILE (see 'devpath help load-option')\n"},
+    {{"load-option", "--json", "--json", "x"},
+     2,
+     "",
+     "devpath: load-option: --json given twice (see 'devpath help load-option')\n"},
 };
 
 const Case BootEntriesCases[] = {
@@ -216,15 +240,15 @@ const Case BootEntriesCases[] = {
      "BootCurrent: 0000\n"
      "Timeout: 3 seconds\n"
      "BootOrder: 0001,0000,0003,0007\n"
-     "Boot0001* Shell\t" +
+     "Boot0001* Shell\t[active, hidden, category application]\t" +
          std::string(ShellPath) +
          "\t\\EFI\\tools\\shell.efi\n"
-         "Boot0000* USB boot\t" +
+         "Boot0000* USB boot\t[active, category boot]\t" +
          UsbPath +
          "\n"
          "Boot0003  error at byte offset 8: FilePathListLength runs past the end of the option\n"
          "Boot0007  missing: in BootOrder, but there is no such variable\n"
-         "Boot0002  Network\t" +
+         "Boot0002  Network\t[category boot]\t" +
          NetworkPath +
          "\n"
          "Boot0004  error at byte offset 10: description has no NUL\n"
@@ -232,22 +256,30 @@ const Case BootEntriesCases[] = {
      "devpath: boot-entries: some variables could not be read; see the listing\n"},
     {{"boot-entries", "--json", "@/efivars"},
      1,
-     "{\"bootCurrent\":0,\"bootNext\":null,\"timeout\":3,\"bootOrder\":[1,0,3,7],\"problems\":[],\"entries\":["
-     "{\"number\":1,\"name\":\"Boot0001\",\"inBootOrder\":true,\"status\":\"ok\",\"option\":" +
+     "{\"bootCurrent\":0,\"bootNext\":null,\"timeout\":3,\"timeoutText\":\"3 seconds\",\"bootOrder\":[1,0,3,7],"
+     "\"driverOrder\":null,\"sysPrepOrder\":null,\"problems\":[],\"entries\":["
+     "{\"kind\":\"boot\",\"number\":1,\"name\":\"Boot0001\",\"inOrder\":true,\"inBootOrder\":true,\"status\":\"ok\","
+     "\"option\":" +
          ShellOption +
          "}},"
-         "{\"number\":0,\"name\":\"Boot0000\",\"inBootOrder\":true,\"status\":\"ok\",\"option\":" +
+         "{\"kind\":\"boot\",\"number\":0,\"name\":\"Boot0000\",\"inOrder\":true,\"inBootOrder\":true,\"status\":"
+         "\"ok\",\"option\":" +
          UsbOption +
          "}},"
-         "{\"number\":3,\"name\":\"Boot0003\",\"inBootOrder\":true,\"status\":\"error\",\"error\":{\"message\":"
+         "{\"kind\":\"boot\",\"number\":3,\"name\":\"Boot0003\",\"inOrder\":true,\"inBootOrder\":true,\"status\":"
+         "\"error\",\"error\":{\"message\":"
          "\"FilePathListLength runs past the end of the option\",\"offset\":8}},"
-         "{\"number\":7,\"name\":\"Boot0007\",\"inBootOrder\":true,\"status\":\"missing\"},"
-         "{\"number\":2,\"name\":\"Boot0002\",\"inBootOrder\":false,\"status\":\"ok\",\"option\":" +
+         "{\"kind\":\"boot\",\"number\":7,\"name\":\"Boot0007\",\"inOrder\":true,\"inBootOrder\":true,\"status\":"
+         "\"missing\"},"
+         "{\"kind\":\"boot\",\"number\":2,\"name\":\"Boot0002\",\"inOrder\":false,\"inBootOrder\":false,\"status\":"
+         "\"ok\",\"option\":" +
          NetworkOption +
          "}},"
-         "{\"number\":4,\"name\":\"Boot0004\",\"inBootOrder\":false,\"status\":\"error\",\"error\":{\"message\":"
+         "{\"kind\":\"boot\",\"number\":4,\"name\":\"Boot0004\",\"inOrder\":false,\"inBootOrder\":false,\"status\":"
+         "\"error\",\"error\":{\"message\":"
          "\"description has no NUL\",\"offset\":10}},"
-         "{\"number\":5,\"name\":\"Boot0005\",\"inBootOrder\":false,\"status\":\"error\",\"error\":{\"message\":"
+         "{\"kind\":\"boot\",\"number\":5,\"name\":\"Boot0005\",\"inOrder\":false,\"inBootOrder\":false,\"status\":"
+         "\"error\",\"error\":{\"message\":"
          "\"variable attributes cut short: fewer than 4 bytes\",\"offset\":0}}]}\n",
      "devpath: boot-entries: some variables could not be read; see the listing\n"},
     // A header variable of the wrong size is shown with its problem; the entries are still listed.
@@ -256,21 +288,56 @@ const Case BootEntriesCases[] = {
      "BootNext: 0000\n"
      "Timeout: error at byte offset 4: a UINT16 needs 2 bytes, found 4\n"
      "BootOrder: error at byte offset 4: odd number of bytes in a UINT16 array: 3\n"
-     "Boot0000* USB boot\t" +
+     "Boot0000* USB boot\t[active, category boot]\t" +
          std::string(UsbPath) + "\n",
      "devpath: boot-entries: some variables could not be read; see the listing\n"},
     {{"boot-entries", "--json", "@/broken"},
      1,
-     "{\"bootCurrent\":null,\"bootNext\":0,\"timeout\":null,\"bootOrder\":null,\"problems\":[{\"variable\":"
+     "{\"bootCurrent\":null,\"bootNext\":0,\"timeout\":null,\"timeoutText\":null,\"bootOrder\":null,"
+     "\"driverOrder\":null,\"sysPrepOrder\":null,\"problems\":[{\"variable\":"
      "\"Timeout\",\"message\":\"a UINT16 needs 2 bytes, found 4\",\"offset\":4},{\"variable\":\"BootOrder\","
-     "\"message\":\"odd number of bytes in a UINT16 array: 3\",\"offset\":4}],\"entries\":[{\"number\":0,"
-     "\"name\":\"Boot0000\",\"inBootOrder\":false,\"status\":\"ok\",\"option\":" +
+     "\"message\":\"odd number of bytes in a UINT16 array: 3\",\"offset\":4}],\"entries\":[{\"kind\":\"boot\","
+     "\"number\":0,\"name\":\"Boot0000\",\"inOrder\":false,\"inBootOrder\":false,\"status\":\"ok\",\"option\":" +
          UsbOption + "}}]}\n",
      "devpath: boot-entries: some variables could not be read; see the listing\n"},
+    // Every kind with its order, attributes in words, optional data with --verbose, Timeout in words.
+    {{"boot-entries", "--verbose", "@/kinds"},
+     0,
+     "Timeout: 65535 (wait indefinitely)\n"
+     "no boot entries\n"
+     "DriverOrder: 0001\n"
+     "Driver0001* Driver\t[active, category boot]\tPath(3,11)\n"
+     "  Optional data: 4 bytes: 41004200\n"
+     "  Optional data as text: AB\n"
+     "SysPrep0000  Prep\t[category boot]\tPath(3,11)\n"
+     "PlatformRecovery0000* Recovery\t[active, category boot]\tPath(3,11)\n",
+     ""},
+    {{"boot-entries", "--json", "@/kinds"},
+     0,
+     "{\"bootCurrent\":null,\"bootNext\":null,\"timeout\":65535,\"timeoutText\":\"65535 (wait indefinitely)\","
+     "\"bootOrder\":null,\"driverOrder\":[1],\"sysPrepOrder\":null,\"problems\":[],\"entries\":[{\"kind\":"
+     "\"driver\",\"number\":1,\"name\":\"Driver0001\",\"inOrder\":true,\"inBootOrder\":false,\"status\":\"ok\","
+     "\"option\":{\"variableAttributes\":7,\"attributes\":{\"value\":1,\"active\":true,\"forceReconnect\":false,"
+     "\"hidden\":false,\"category\":0,\"categoryName\":\"boot\"},\"description\":\"Driver\",\"filePathListLength\":8,"
+     "\"paths\":[{\"offset\":24,\"size\":8,\"text\":\"Path(3,11)\"}],\"optionalData\":{\"offset\":32,\"size\":4,"
+     "\"hex\":\"41004200\",\"text\":\"AB\"}}},{\"kind\":\"sysprep\",\"number\":0,\"name\":\"SysPrep0000\",\"inOrder\":"
+     "false,\"inBootOrder\":false,\"status\":\"ok\",\"option\":{\"variableAttributes\":7,\"attributes\":{\"value\":0,"
+     "\"active\":false,\"forceReconnect\":false,\"hidden\":false,\"category\":0,\"categoryName\":\"boot\"},"
+     "\"description\":\"Prep\",\"filePathListLength\":8,\"paths\":[{\"offset\":20,\"size\":8,\"text\":\"Path(3,11)\"}],"
+     "\"optionalData\":{\"offset\":28,\"size\":0,\"hex\":\"\",\"text\":null}}},{\"kind\":\"platform-recovery\","
+     "\"number\":0,\"name\":\"PlatformRecovery0000\",\"inOrder\":false,\"inBootOrder\":false,\"status\":\"ok\","
+     "\"option\":{\"variableAttributes\":7,\"attributes\":{\"value\":1,\"active\":true,\"forceReconnect\":false,"
+     "\"hidden\":false,\"category\":0,\"categoryName\":\"boot\"},\"description\":\"Recovery\",\"filePathListLength\":8,"
+     "\"paths\":[{\"offset\":28,\"size\":8,\"text\":\"Path(3,11)\"}],\"optionalData\":{\"offset\":36,\"size\":0,"
+     "\"hex\":\"\",\"text\":null}}}]}\n",
+     ""},
     {{"boot-entries", "@/missing"}, 1, "", "devpath: boot-entries: @/missing: no such folder\n"},
     {{"boot-entries", "@/plain.bin"}, 1, "", "devpath: boot-entries: @/plain.bin is not a folder\n"},
     {{"boot-entries", "@/empty"}, 1, "", "devpath: boot-entries: @/empty holds no UEFI variables\n"},
-    {{"boot-entries", "a", "b"}, 2, "", "devpath: boot-entries takes at most one DIR\n\n"},
+    {{"boot-entries", "a", "b"},
+     2,
+     "",
+     "devpath: boot-entries takes at most one DIR (see 'devpath help boot-entries')\n"},
 };
 
 const Case MakeLoadOptionCases[] = {
@@ -288,7 +355,7 @@ const Case MakeLoadOptionCases[] = {
     {{"make-load-option", "--description", "A", "--path", "Msg(11)", "--path", "Msg(1)/Nope(2)", "-o", "@/x"},
      1,
      "",
-     "devpath: make-load-option: --path 2: unknown keyword at column 8\n"},
+     "devpath: make-load-option: --path 2: unknown keyword 'Nope' at column 8\n"},
     // Strictly, unless --lenient: then as the library reads it.
     {{"make-load-option", "--description", "A", "--path", "Msg(11)/Pci(0x100,0)", "-o", "@/x"},
      1,
@@ -325,16 +392,19 @@ const Case MakeLoadOptionCases[] = {
     {{"make-load-option", "--path", "Msg(11)", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option needs --description\n\n"},
-    {{"make-load-option", "--description", "A", "-o", "@/x"}, 2, "", "devpath: make-load-option needs --path\n\n"},
+     "devpath: make-load-option needs --description (see 'devpath help make-load-option')\n"},
+    {{"make-load-option", "--description", "A", "-o", "@/x"},
+     2,
+     "",
+     "devpath: make-load-option needs --path, --path-of or --disk (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "--path", "Msg(11)"},
      2,
      "",
-     "devpath: make-load-option needs -o FILE\n\n"},
+     "devpath: make-load-option needs -o FILE (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "--description", "B", "--path", "Msg(11)", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option: --description given twice\n\n"},
+     "devpath: make-load-option: --description given twice (see 'devpath help make-load-option')\n"},
 };
 
 const Case ExplainCases[] = {
@@ -391,9 +461,29 @@ const Case ExplainCases[] = {
      "{\"offset\":6,\"length\":4,\"type\":127,\"typeName\":\"End\",\"subType\":255,\"kindName\":\"End of path\","
      "\"bytes\":\"7fff0400\",\"mark\":\"pathEnd\",\"generic\":false,\"text\":\"\",\"problem\":null}],\"error\":null}\n",
      ""},
+    // Bytes go 16 a line within their column, so a long node leaves the text near; a malformed tail shows its
+    // first 16 bytes and its length.
+    {{"explain", "04041c005c0041004200430044004500", "46004700480049004a000000", "7fff0400"},
+     0,
+     "Offset  Length  Type        SubType           Bytes                             Text\n"
+     "     0      28  0x04 Media  0x04 File path    04041c005c0041004200430044004500  \\ABCDEFGHIJ\n"
+     "                                              46004700480049004a000000\n"
+     "    28       4  0x7F End    0xFF End of path  7fff0400                          (end of path)\n",
+     ""},
+    {{"explain", "7fff0400", "000102030405060708090a0b0c0d0e0f1011"},
+     1,
+     "Offset  Length  Type      SubType           Bytes                             Text\n"
+     "     0       4  0x7F End  0xFF End of path  7fff0400                          (end of path)\n"
+     "     4       -  -         -                 000102030405060708090a0b0c0d0e0f  error: bytes after the "
+     "end-of-path node\n"
+     "                                            ... 18 bytes in all\n",
+     "devpath: explain: bytes after the end-of-path node at byte offset 4\n"},
     {{"explain", "7fff04g0"}, 1, "", "devpath: explain: not a hex digit: 'g' at column 7\n"},
-    {{"explain"}, 2, "", "devpath: explain needs HEX or -f FILE\n\n"},
-    {{"explain", "-f", "x", "7fff0400"}, 2, "", "devpath: explain takes HEX or -f FILE, not both\n\n"},
+    {{"explain"}, 2, "", "devpath: explain needs HEX or -f FILE (see 'devpath help explain')\n"},
+    {{"explain", "-f", "x", "7fff0400"},
+     2,
+     "",
+     "devpath: explain takes HEX or -f FILE, not both (see 'devpath help explain')\n"},
 };
 
 class BootCommandTest : public ::testing::TestWithParam<Case> {};
@@ -407,9 +497,7 @@ TEST_P(BootCommandTest, PrintsAndExitsAsExpected) {
   const Outcome Result = Devpath(Arguments, Slurp(Variable("efivars/Boot0000")));
   EXPECT_EQ(Result.Status, C.Status);
   EXPECT_EQ(Result.Out, At(C.Out));
-  // A usage error goes on with the command's usage text: its first line and the blank after it are enough.
-  const size_t UsageText = Result.Err.find("\n\nusage:");
-  EXPECT_EQ(UsageText == std::string::npos ? Result.Err : Result.Err.substr(0, UsageText + 2), At(C.Err));
+  EXPECT_EQ(Result.Err, At(C.Err));
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadOption, BootCommandTest, ::testing::ValuesIn(LoadOptionCases));
@@ -429,8 +517,9 @@ TEST(BootCommands, ExplainReadsAFileAndAgreesWithToText) {
   std::string Line;
   std::getline(Lines, Line);
   const size_t TextColumn = Line.find("Text");
+  // Lines that only go on with a long node's bytes have no text.
   while (std::getline(Lines, Line))
-    if (Line.find("(end of path)") == std::string::npos)
+    if (Line.size() > TextColumn && Line.find("(end of path)") == std::string::npos)
       Joined += (Joined.empty() ? "" : "/") + Line.substr(TextColumn);
   EXPECT_EQ(Joined, UsbPath);
   EXPECT_EQ(Devpath({"to-text", "-f", File}).Out, Joined + "\n");
@@ -448,7 +537,7 @@ TEST(BootCommands, ControlCharactersInTextFromOutsideAreEscaped) {
                 .Status,
             0);
   EXPECT_EQ(Devpath({"boot-entries", Folder() + "/odd"}).Out,
-            "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\tPath(4,4,5C006100090062000000)\n");
+            "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\t[active, category boot]\tPath(4,4,5C006100090062000000)\n");
   const Outcome Json = Devpath({"load-option", "--json", File});
   EXPECT_NE(Json.Out.find("\"description\":\"A\\nBoot0000* B\\u001b[2J\xc2\x85\""), std::string::npos) << Json.Out;
   EXPECT_NE(Json.Out.find("\"text\":\"Path(4,4,5C006100090062000000)\""), std::string::npos) << Json.Out;
@@ -462,8 +551,40 @@ TEST(BootCommands, MakeLoadOptionRefusesFirmwareFileSystems) {
       Devpath({"make-load-option", "--description", "A", "--path", "Msg(11)", "-o", "/sys/devpath-test-Boot0000"});
   EXPECT_EQ(Result.Status, 1);
   EXPECT_EQ(Result.Err,
-            "devpath: make-load-option: refusing to write /sys/devpath-test-Boot0000: it is on sysfs; make-load-option "
-            "writes only ordinary files, never firmware variables\n");
+            "devpath: make-load-option: refusing to write /sys/devpath-test-Boot0000: it is on sysfs; devpath writes "
+            "only ordinary files, never firmware variables\n");
+}
+
+// An output file is never written through a final symbolic link: a dangling one would otherwise create its
+// target (on sysfs, past the check above), and one to a file would change that file.
+TEST(BootCommands, OutputFilesAreNotWrittenThroughASymbolicLink) {
+  Prepare();
+  const std::string Links = Folder() + "/links";
+  fs::remove_all(Links);
+  fs::create_directories(Links);
+  fs::create_symlink(Links + "/target", Links + "/dangling");
+  { std::ofstream(Links + "/file") << "kept"; }
+  fs::create_symlink(Links + "/file", Links + "/to-file");
+  for (const std::string Link : {"dangling", "to-file"}) {
+    for (const std::vector<std::string> &Command :
+         {std::vector<std::string>{"make-load-option", "--description", "A", "--path", "Msg(11)", "-o"},
+          std::vector<std::string>{"from-text", "Msg(11)", "-o"}}) {
+      std::vector<std::string> Arguments = Command;
+      Arguments.push_back(Links + "/" + Link);
+      const Outcome Result = Devpath(Arguments);
+      EXPECT_EQ(Result.Status, 1);
+      EXPECT_EQ(Result.Err, "devpath: " + Command[0] + ": cannot open " + Links + "/" + Link +
+                                ": it is a symbolic link, and devpath does not write through one\n");
+    }
+  }
+  EXPECT_FALSE(fs::exists(Links + "/target"));
+  std::ifstream File(Links + "/file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), "kept");
+  // A link among the folders on the way is followed; an existing file is replaced whole.
+  fs::create_directory_symlink(Links, Links + "/folder");
+  { std::ofstream(Links + "/out") << "a longer text than the option"; }
+  EXPECT_EQ(Devpath({"from-text", "Msg(11)", "-o", Links + "/folder/out"}).Status, 0);
+  EXPECT_EQ(fs::file_size(Links + "/out"), 8u);
 }
 
 TEST(BootCommands, HelpGoesToStandardOutput) {
