@@ -65,6 +65,13 @@ UINT16 DigestBit(const CHAR16 *Text, UINT16 Bit) {
   return MatchWord(Text, u"CRC32C") ? Bit : 0;
 }
 
+// Every other origin text reads as stateful; the word itself is matched so that the scan observer sees it
+// taken whole.
+UINT8 StatefulOrigin(const CHAR16 *Text) {
+  (void)MatchWord(Text, u"StatefulAutoConfigure");
+  return 2;
+}
+
 UINTN MacAddressSize(UINT8 IfType) { return IfType <= 1 ? 6 : sizeof(MAC_ADDR_DEVICE_PATH::MacAddress); }
 
 }  // namespace
@@ -171,10 +178,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
     Node->IpAddressOrigin = 0;
   else if (MatchWord(OriginText, u"StatelessAutoConfigure"))
     Node->IpAddressOrigin = 1;
-  else if (MatchWord(OriginText, u"StatefulAutoConfigure"))  // as any other text, but seen taken whole
-    Node->IpAddressOrigin = 2;
   else
-    Node->IpAddressOrigin = 2;
+    Node->IpAddressOrigin = StatefulOrigin(OriginText);
   ScanIpv6Address(LocalText, Node->LocalIpAddress);
   if (*PrefixText != 0 && *GatewayText != 0) {
     ScanIpv6Address(GatewayText, Node->GatewayIpAddress);

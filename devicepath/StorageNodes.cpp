@@ -141,7 +141,7 @@ EFI_DEVICE_PATH_PROTOCOL *NumbersFromText(const NumberKind &Kind, CHAR16 *Parame
     const NumberField &Field = Kind.Fields[i];
     const CHAR16 *Text = NextParameter(&Cursor);
     const UINT64 Value =
-        Field.EmptyAllOnes && *Text == 0 ? ~static_cast<UINT64>(0) : ScanNumberKept(Text, 8 * Field.Width);
+        Field.EmptyAllOnes && *Text == 0 ? ~static_cast<UINT64>(0) : ScanNumberKept(Text, UINTN{8} * Field.Width);
     StoreLow(FieldAt(Node, Field.Offset), Field.Width, Value);
   }
   return Node;
