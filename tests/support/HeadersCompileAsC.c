@@ -13,6 +13,7 @@
 #include "LoadOption.h"
 #include "NetworkNodes.h"
 #include "PciDeviceHook.h"
+#include "PciDeviceHookLists.h"
 #include "TextAccumulator.h"
 #include "TextScan.h"
 #include "UsbNodes.h"
