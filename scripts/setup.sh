@@ -6,6 +6,8 @@ packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev lib
           python3 valgrind chromium)
 # The install test: the pkg-config consumer, the man page check, the Debian package.
 packages+=(pkgconf make man-db dpkg-dev)
+# Signing the images for Secure Boot (scripts/sign.sh) and the throwaway key the tests sign them with.
+packages+=(sbsigntool openssl)
 # Node.js and npm for the page's tests; the machine may have its own newer Node.js, so Debian's is a fallback.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
