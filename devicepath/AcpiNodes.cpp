@@ -29,7 +29,7 @@ static_assert(ExtendedStringLimit == 65516 && AdrLimit == 16382, "what a 16-bit 
 // the NUL, in the writer's 11-character buffers.
 constexpr UINTN IdentifierTextSize = 11;
 
-UINT32 Number32(const CHAR16 *Text) { return static_cast<UINT32>(ScanNumber(Text)); }
+UINT32 Number32(const CHAR16 *Text) { return devicepath::NumberField<UINT32>(Text); }
 
 // Each character as its low byte, then a zero byte; returns the position after it.
 UINT8 *StoreNarrowed(UINT8 *To, const CHAR16 *Text, UINTN Length) {
@@ -89,7 +89,10 @@ extern "C" UINT32 EisaIdFromText(const CHAR16 *Text) {
   // Stops at the NUL of a shorter text: the missing letters stay 0, and there is no product to read.
   for (; Count < 3 && Text[Count] != 0; ++Count) Letters[Count] = Text[Count] & 0x1F;
   UINTN Product = 0;
-  if (Count == 3) ScanHexNumber(Text + 3, nullptr, &Product);
+  if (Count == 3) {
+    ScanHexNumber(Text + 3, nullptr, &Product);
+    ReportKeptBits(Text + 3, 16);
+  }
   return (Letters[0] << 10) + (Letters[1] << 5) + Letters[2] + (static_cast<UINT32>(Product) << 16);
 }
 

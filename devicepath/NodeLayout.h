@@ -4,6 +4,7 @@
 #define PCIHOOK_DEVICEPATH_NODE_LAYOUT_H
 
 #include "DevicePath.h"
+#include "TextScan.h"
 
 namespace devicepath {
 
@@ -23,6 +24,15 @@ const Layout *As(const EFI_DEVICE_PATH_PROTOCOL *Node) {
 template <typename Layout>
 EFI_DEVICE_PATH_PROTOCOL *Done(Layout *Node) {
   return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
+}
+
+// The number in Text as a field of its width keeps it (its low bits). The width goes to the scan observer,
+// so strict reading knows what the field holds without trying smaller numbers.
+template <typename Field>
+Field NumberField(const CHAR16 *Text) {
+  const UINTN Value = ScanNumber(Text);
+  ReportKeptBits(Text, 8 * sizeof(Field));
+  return static_cast<Field>(Value);
 }
 
 }  // namespace devicepath

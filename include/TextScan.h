@@ -29,15 +29,17 @@ EFI_STATUS ScanIpv6Address(const CHAR16 *Text, UINT8 *Address);
 BOOLEAN MatchWord(const CHAR16 *Text, const CHAR16 *Word);
 
 /* What a scanner took from its text, for a host that compares typed text with what the readers understood
-   (devpath's strict reading). The scanners report to ScanObserver when it is set; it is NULL unless a host
-   sets it, and the image never does, so readers behave the same either way. */
+   (strict reading, paths/StrictReading.cpp). The scanners report to ScanObserver when it is set; it is NULL
+   unless a host sets it, and the images never do, so readers behave the same either way. On the host it is
+   one per thread, so a strict reading on one thread never sees another thread's scans. */
 #define SCAN_PARAMETER 1 /* NextParameter handed out Text to End */
 #define SCAN_NUMBER 2    /* a number in Radix, Value (all ones and Status EFI_UNSUPPORTED on overflow) */
 #define SCAN_HEX_BYTES 3 /* hex digits into ByteCount bytes */
 #define SCAN_GUID 4
 #define SCAN_IPV4 5
 #define SCAN_IPV6 6
-#define SCAN_WORD 7 /* MatchWord compared Text with Word; Status EFI_SUCCESS when they matched */
+#define SCAN_WORD 7  /* MatchWord compared Text with Word; Status EFI_SUCCESS when they matched */
+#define SCAN_FIELD 8 /* the reader keeps the low Value bits of the number it scanned from Text */
 
 typedef struct {
   UINT8 Kind;
@@ -54,7 +56,26 @@ typedef struct {
 } SCAN_REPORT;
 
 typedef VOID(EFIAPI *SCAN_OBSERVER)(const SCAN_REPORT *Report);
+
+#if defined(__linux__) && defined(__cplusplus)
+extern thread_local SCAN_OBSERVER ScanObserver;
+#elif defined(__linux__)
+extern _Thread_local SCAN_OBSERVER ScanObserver;
+#else
 extern SCAN_OBSERVER ScanObserver;
+#endif
+
+/* A reader tells the observer how many low bits of the number it scanned from Text the node keeps (a field
+   of that width), so that strict reading need not try smaller numbers to find out. The images have no
+   observer, so for them it is nothing at all. */
+#if defined(_WIN32)
+static inline VOID ReportKeptBits(const CHAR16 *Text, UINTN Bits) {
+  (void)Text;
+  (void)Bits;
+}
+#else
+VOID ReportKeptBits(const CHAR16 *Text, UINTN Bits);
+#endif
 
 PCIHOOK_EXTERN_C_END
 

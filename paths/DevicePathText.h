@@ -32,6 +32,33 @@ typedef struct {
 DEVICE_PATH_RESULT DevicePathFromText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,
                                       EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *PathSize);
 
+/* What strict reading found: the first parameter in the text that its reader does not take whole, so that
+   the lenient reading would give bytes other than typed. Positions are code-unit indexes into the text. */
+typedef struct {
+  UINTN Column;       /* where the parameter starts; for a node that takes no parameters, its text */
+  UINTN Parameter;    /* the parameter's number, from 1; 0 for the parameters of a node that takes none */
+  UINTN KeywordStart; /* the node's keyword */
+  UINTN KeywordLength;
+  UINTN ParameterStart; /* the parameter's text */
+  UINTN ParameterLength;
+  /* The whole message, e.g. "parameter 1 of Pci: '300' is too big for its field (the library reads it as
+     0x2C)": one pool block, freed with FreePool (DevicePathHostFree), NULL when nothing was found. */
+  CHAR16 *Message;
+  /* Inside Message's block: what the lenient reading makes of the parameter ("0x2C"), NULL when the
+     message names no reading (a parameter the library ignores). */
+  const CHAR16 *Reading;
+  /* TRUE when the path was not found at fault but is too much to check strictly. */
+  BOOLEAN Unchecked;
+} STRICT_READING_PROBLEM;
+
+/* DevicePathFromText, strictly: the same bytes when every parameter of every node is taken whole by its
+   reader. Otherwise it fails with EFI_INVALID_PARAMETER at the parameter's column, *Path is NULL, and
+   *Problem says which parameter of which node and what the library reads it as. Every other failure is
+   DevicePathFromText's own, with Problem->Message NULL. Problem is always cleared first. */
+DEVICE_PATH_RESULT DevicePathFromTextStrict(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,
+                                            EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *PathSize,
+                                            STRICT_READING_PROBLEM *Problem);
+
 /* PathSize bytes of binary path to a NUL-terminated pool text. On failure *Text is NULL and no block is
    left. */
 DEVICE_PATH_RESULT DevicePathToText(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN PathSize, BOOLEAN DisplayOnly,

@@ -17,6 +17,7 @@ struct PathBuffer {
   UINTN Size = 0;
   UINTN Capacity = 0;
   UINTN FirstCapacity = 64;  // the first block's size; a guess from the text's length saves regrowing
+  NodeWatch *Watch = nullptr;
 
   // Room for Count more bytes; the block at least doubles, so a long path is copied O(n) times in all.
   UINT8 *Extend(UINTN Count) {
@@ -71,11 +72,14 @@ DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, CHAR16 *Text, const NodeS
   const KEYWORD_READER_ROW *Row = FindKeywordReader(Path.Tables.Readers, Text + Span.Start, Span.Open - Span.Start);
   if (Row == nullptr) return Failure(EFI_NOT_FOUND, "unknown keyword", Span.Start);
   Text[Span.Close] = u'\0';
+  if (Path.Watch != nullptr) Path.Watch->BeforeReader(Path.Watch, Span, Text + Span.Open + 1);
   EFI_DEVICE_PATH_PROTOCOL *Node = Row->Reader(Text + Span.Open + 1);
+  DEVICE_PATH_RESULT Result = Path.Watch != nullptr ? Path.Watch->AfterReader(Path.Watch, Row, Node) : Success();
   if (Node == nullptr) return Failure(EFI_OUT_OF_RESOURCES, "the node could not be created", Span.Start);
   const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
-  DEVICE_PATH_RESULT Result = Success();
-  if (InPath && Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
+  if (EFI_ERROR(Result.Status)) {
+    // The watch's verdict on the node stops the path here.
+  } else if (InPath && Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE) {
     // It would end the path early and hide every node after it.
     Result = Failure(EFI_INVALID_PARAMETER, "end-of-path node inside the path", Span.Start);
   } else if (Length < HeaderSize) {
@@ -157,23 +161,30 @@ DEVICE_PATH_RESULT ReadCopy(PathBuffer &Buffer, const CHAR16 *Text,
 }
 
 }  // namespace
-}  // namespace paths
 
-using namespace paths;
-
-extern "C" DEVICE_PATH_RESULT DevicePathFromText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,
-                                                 EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *PathSize) {
+DEVICE_PATH_RESULT ReadPathText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables, NodeWatch *Watch,
+                                EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *PathSize) {
   if (Path != nullptr) *Path = nullptr;
   if (PathSize != nullptr) *PathSize = 0;
   if (Text == nullptr || Tables == nullptr || Path == nullptr || PathSize == nullptr)
     return Failure(EFI_INVALID_PARAMETER, "missing argument", 0);
 
   PathBuffer Buffer{*Tables};
+  Buffer.Watch = Watch;
   const DEVICE_PATH_RESULT Result = ReadCopy(Buffer, Text, ReadPath);
   if (EFI_ERROR(Result.Status)) return Result;
   *Path = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Buffer.Bytes);
   *PathSize = Buffer.Size;
   return Result;
+}
+
+}  // namespace paths
+
+using namespace paths;
+
+extern "C" DEVICE_PATH_RESULT DevicePathFromText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,
+                                                 EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *PathSize) {
+  return ReadPathText(Text, Tables, nullptr, Path, PathSize);
 }
 
 extern "C" DEVICE_PATH_RESULT DeviceNodeFromText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,

@@ -39,6 +39,22 @@ struct NodeSpan {
 // parameter may hold either. On a malformed node text it returns a failure with its position.
 DEVICE_PATH_RESULT ScanNodeText(const CHAR16 *Text, UINTN Start, NodeSpan *Span);
 
+// What strict reading hangs on the conversion: called around each keyword node's reader. BeforeReader gets
+// the reader's parameter text (the conversion's copy, which the reader splits in place); AfterReader the node
+// it built (NULL when it built none), and a failure from it stops the conversion.
+struct NodeWatch;
+using BeforeReaderCall = void (*)(NodeWatch *Watch, const NodeSpan &Span, const CHAR16 *ParameterText);
+using AfterReaderCall = DEVICE_PATH_RESULT (*)(NodeWatch *Watch, const KEYWORD_READER_ROW *Row,
+                                               const EFI_DEVICE_PATH_PROTOCOL *Node);
+struct NodeWatch {
+  BeforeReaderCall BeforeReader;
+  AfterReaderCall AfterReader;
+};
+
+// DevicePathFromText with a watch on its readers (NULL for none).
+DEVICE_PATH_RESULT ReadPathText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables, NodeWatch *Watch,
+                                EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *PathSize);
+
 }  // namespace paths
 
 #endif

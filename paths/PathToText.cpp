@@ -77,15 +77,72 @@ bool WriteGeneric(PathText &Text, const UINT8 *Node, UINT16 Length) {
   return true;
 }
 
-// Whether the text a writer produced reads back as one node of the path: a known keyword with balanced
-// parentheses and nothing after them, or a file path without '(', ')', '/' or ','. Otherwise a node text
-// (an empty file path, a name holding '/' or ')') would split differently when the path is read back.
-bool ReadsBackAsOneNode(const DEVICE_PATH_TABLES &Tables, const CHAR16 *Text, UINTN Start) {
+// Characters a node's text must not hold: C0 controls, DEL, C1 controls and the bidirectional controls
+// (ALM, LRM, RLM, LRE..RLO, LRI..PDI), which would reach a terminal or a page as line breaks, escape
+// sequences or reordered text, and lone surrogates, which no UTF-8 front end can show.
+bool IsUnsafeUnit(CHAR16 c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  if (c < 0x061C) return false;
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+         (c >= 0xD800 && c <= 0xDFFF);
+}
+
+// Whether Text holds a lone surrogate or another unit IsUnsafeUnit refuses; a surrogate pair is one
+// character.
+bool HoldsUnsafeUnit(const CHAR16 *Text) {
+  for (UINTN i = 0; Text[i] != u'\0'; ++i) {
+    const CHAR16 c = Text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
+      ++i;
+      continue;
+    }
+    if (IsUnsafeUnit(c)) return true;
+  }
+  return false;
+}
+
+// The display-only short forms of the extended ACPI writer, PciRoot(...) and PcieRoot(...), stand for an
+// extended ACPI node but read back as a plain ACPI node: a lossy form the library writes on purpose.
+bool IsDisplayOnlyAcpiShortForm(const EFI_DEVICE_PATH_PROTOCOL *Node, UINT8 Type, UINT8 SubType, BOOLEAN DisplayOnly) {
+  return DisplayOnly && Node->Type == ACPI_DEVICE_PATH && Node->SubType == 0x02 && Type == ACPI_DEVICE_PATH &&
+         SubType == 0x01;
+}
+
+enum class ReadBack { SameKind, Other, OutOfMemory };
+
+// Whether the text a writer produced for Node, from Start to its end, stands for Node when the path is read
+// back: one node text (not empty, nothing that splits it at '/' or ','), read as a node of Node's kind
+// (a file path's text without '(', any other by its keyword's reader), holding no unit IsUnsafeUnit
+// refuses.
+// Otherwise a file named "Pci(0x1F,0x2)" would show as a PCI node, and a name with ESC or U+202E would
+// reach a terminal as it is. The reader runs on a pool copy of the parameter text, since it splits the
+// text in place.
+ReadBack CheckReadBack(const DEVICE_PATH_TABLES &Tables, const CHAR16 *Text, UINTN Start,
+                       const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly) {
+  if (HoldsUnsafeUnit(Text + Start)) return ReadBack::Other;
   NodeSpan Span;
-  if (EFI_ERROR(ScanNodeText(Text, Start, &Span).Status)) return false;
-  if (Text[Span.End] != u'\0' || Span.End == Start) return false;
-  if (Span.Open == NoPosition || Tables.Readers == nullptr) return true;
-  return FindKeywordReader(Tables.Readers, Text + Start, Span.Open - Start) != nullptr;
+  if (EFI_ERROR(ScanNodeText(Text, Start, &Span).Status)) return ReadBack::Other;
+  if (Text[Span.End] != u'\0' || Span.End == Start) return ReadBack::Other;
+  // A file path's text must stay a bare name: "Path(4,4,4100)" would read back as a file path too, but as
+  // another one.
+  const bool FilePath = Node->Type == MEDIA_DEVICE_PATH && Node->SubType == 0x04;
+  if (FilePath || Span.Open == NoPosition)
+    return FilePath && Span.Open == NoPosition ? ReadBack::SameKind : ReadBack::Other;
+  if (Tables.Readers == nullptr) return ReadBack::SameKind;
+  const KEYWORD_READER_ROW *Row = FindKeywordReader(Tables.Readers, Text + Start, Span.Open - Start);
+  if (Row == nullptr) return ReadBack::Other;
+  const UINTN Units = Span.Close - Span.Open - 1;
+  auto *Parameters = static_cast<CHAR16 *>(Allocate(Tables, (Units + 1) * sizeof(CHAR16)));
+  if (Parameters == nullptr) return ReadBack::OutOfMemory;
+  __builtin_memcpy(Parameters, Text + Span.Open + 1, Units * sizeof(CHAR16));
+  Parameters[Units] = u'\0';
+  EFI_DEVICE_PATH_PROTOCOL *Read = Row->Reader(Parameters);
+  Release(Tables, Parameters);
+  if (Read == nullptr) return ReadBack::OutOfMemory;
+  const UINT8 Type = Read->Type, SubType = Read->SubType;
+  Release(Tables, Read);
+  if (Type == Node->Type && SubType == Node->SubType) return ReadBack::SameKind;
+  return IsDisplayOnlyAcpiShortForm(Node, Type, SubType, DisplayOnly) ? ReadBack::SameKind : ReadBack::Other;
 }
 
 // Generic: the node went out in the generic form, having no writer or a Length its writer cannot take.
@@ -108,7 +165,9 @@ Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 L
     // The accumulator drops its text when it cannot grow.
     if (Text.Accumulator.Text == nullptr) return Written::OutOfMemory;
     if (InstanceEnd) return Written::InstanceEnd;
-    if (ReadsBackAsOneNode(Text.Tables, Text.Accumulator.Text, Start)) return Written::Node;
+    const ReadBack Check = CheckReadBack(Text.Tables, Text.Accumulator.Text, Start, Node, DisplayOnly);
+    if (Check == ReadBack::OutOfMemory) return Written::OutOfMemory;
+    if (Check == ReadBack::SameKind) return Written::Node;
     Text.Truncate(Start);
   }
   return WriteGeneric(Text, reinterpret_cast<const UINT8 *>(Node), Length) ? Written::Generic : Written::OutOfMemory;

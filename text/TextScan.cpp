@@ -294,7 +294,17 @@ EFI_STATUS Ipv4Address(const CHAR16 *Text, UINT8 *Address, const CHAR16 *&End) {
 
 extern "C" {
 
+#if defined(__linux__)
+thread_local SCAN_OBSERVER ScanObserver = nullptr;
+#else
 SCAN_OBSERVER ScanObserver = nullptr;
+#endif
+
+#if !defined(_WIN32)
+VOID ReportKeptBits(const CHAR16 *Text, UINTN Bits) {
+  if (ScanObserver != nullptr && Text != nullptr) SendReport(SCAN_FIELD, 0, EFI_SUCCESS, Text, Text, Bits, nullptr, 0);
+}
+#endif
 
 CHAR16 *NextParameter(CHAR16 **Cursor) {
   CHAR16 *Parameter = *Cursor;
@@ -339,7 +349,9 @@ UINT64 ScanHex64(const CHAR16 *Text) {
 UINTN ScanNumber(const CHAR16 *Text) { return AnyNumber(Text); }
 
 VOID ScanNumber64(const CHAR16 *Text, VOID *Value) {
-  if (Value != nullptr) bytes::WriteLe<UINT64>(Value, AnyNumber(Text));
+  if (Value == nullptr) return;
+  bytes::WriteLe<UINT64>(Value, AnyNumber(Text));
+  if (ScanObserver != nullptr) ReportKeptBits(Text, 64);
 }
 
 EFI_STATUS ScanHexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize) {

@@ -1,4 +1,4 @@
-// devpath's strict reading on fuzzed input. A binary path (its Length fields fixed up to stay in bounds)
+// Strict reading on fuzzed input. A binary path (its Length fields fixed up to stay in bounds)
 // whose text reads back to the same bytes, or the settled text of one whose text does not, must pass the
 // check: strictness never refuses what the library writes. A fuzzed text that converts is checked too, which must not
 // fail in any other way than a complaint. No pool block may be left.
@@ -10,7 +10,6 @@
 #include "FuzzCheck.h"
 #include "FuzzSupport.h"
 #include "HostFirmware.h"
-#include "StrictReading.h"
 
 namespace {
 
@@ -28,6 +27,27 @@ bool FromText(const std::u16string &Text, std::vector<uint8_t> &Path) {
   Path.assign(First, First + Size);
   host::BootServices()->FreePool(Bytes);
   return true;
+}
+
+// The strict reading: its bytes must be the lenient reading's whenever it accepts the text.
+bool Strictly(const std::u16string &Text, std::vector<uint8_t> &Path, STRICT_READING_PROBLEM &Problem) {
+  EFI_DEVICE_PATH_PROTOCOL *Bytes = nullptr;
+  UINTN Size = 0;
+  const DEVICE_PATH_TABLES Tables = HostTables();
+  const DEVICE_PATH_RESULT Result = DevicePathFromTextStrict(Text.c_str(), &Tables, &Bytes, &Size, &Problem);
+  if (Problem.Message != nullptr) {
+    CHECK(EFI_ERROR(Result.Status) && Bytes == nullptr);
+    return false;
+  }
+  if (EFI_ERROR(Result.Status)) return false;
+  const auto *First = reinterpret_cast<const uint8_t *>(Bytes);
+  Path.assign(First, First + Size);
+  host::BootServices()->FreePool(Bytes);
+  return true;
+}
+
+void Free(STRICT_READING_PROBLEM &Problem) {
+  if (Problem.Message != nullptr) host::BootServices()->FreePool(Problem.Message);
 }
 
 bool ToText(const std::vector<uint8_t> &Path, bool Shortcuts, std::u16string &Text) {
@@ -56,7 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     std::u16string Text;
     for (const uint8_t Byte : Input)
       if (Byte != 0) Text.push_back(static_cast<CHAR16>(Byte < 0x80 ? Byte : 0x100 | (Byte & 0x7F)));
-    if (FromText(Text, Path)) (void)devpath::CheckStrict(Text, HostTables());
+    STRICT_READING_PROBLEM Problem;
+    std::vector<uint8_t> Strict;
+    const bool Lenient = FromText(Text, Path);
+    if (Strictly(Text, Strict, Problem)) CHECK(Lenient && Strict == Path);
+    Free(Problem);
   } else {
     Path = FixUp(Input);
     std::u16string Text;
@@ -70,11 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       Faithful = ToText(Back, Shortcuts, Text) && FromText(Text, Again) && Again == Back;
     }
     if (Faithful) {
-      const auto Complaint = devpath::CheckStrict(Text, HostTables());
-      if (Complaint)
-        std::fprintf(stderr, "strict reading refuses a written text at %zu: %s\n",
-                     static_cast<size_t>(Complaint->Position), Complaint->Message.c_str());
-      CHECK(!Complaint || Complaint->Unchecked);
+      STRICT_READING_PROBLEM Problem;
+      std::vector<uint8_t> Strict;
+      const bool Accepted = Strictly(Text, Strict, Problem);
+      if (!Accepted && Problem.Message != nullptr)
+        std::fprintf(stderr, "strict reading refuses a written text at %zu: %s\n", static_cast<size_t>(Problem.Column),
+                     std::string(Problem.Message, Problem.Message + std::char_traits<char16_t>::length(Problem.Message))
+                         .c_str());
+      CHECK(Accepted || Problem.Unchecked);
+      Free(Problem);
     }
   }
   CHECK(host::Pool().LiveBlocks == 0);

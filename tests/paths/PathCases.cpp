@@ -119,6 +119,33 @@ const std::vector<ToTextCase> &ToTextCases() {
       {"20FF0600ABCD"
        "7FFF0400",
        u"Path(32,255,ABCD)"},
+      // Hostile bytes: a text that would read back as another kind, or that holds a control or
+      // bidirectional character or a lone surrogate, goes out in the generic form. Three file paths named
+      // like nodes must not show as PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0).
+      {"04041E0050006300690052006F006F007400280030007800300029000000"
+       "04042000500063006900280030007800310046002C0030007800320029000000"
+       "04042E00530061007400610028003000780030002C003000780046004600460046002C0030007800300029000000"
+       "7FFF0400",
+       u"Path(4,4,50006300690052006F006F007400280030007800300029000000)/"
+       u"Path(4,4,500063006900280030007800310046002C0030007800320029000000)/"
+       u"Path(4,4,530061007400610028003000780030002C003000780046004600460046002C0030007800300029000000)"},
+      // A name that is a generic form of a file path reads back as a file path, but another one.
+      {"040422005000610074006800280034002C0034002C00340031003000300029000000"
+       "7FFF0400",
+       u"Path(4,4,5000610074006800280034002C0034002C00340031003000300029000000)"},
+      // "a", ESC "[2J", LF, "b": a terminal escape and a line break.
+      {"0404140061001B005B0032004A000A00620000007FFF0400", u"Path(4,4,61001B005B0032004A000A0062000000)"},
+      {"04040A0061007F000000"
+       "04040A00610085000000"
+       "04040C0061002E2062000000"
+       "04040A00610000D80000"
+       "7FFF0400",
+       u"Path(4,4,61007F000000)/Path(4,4,610085000000)/Path(4,4,61002E2062000000)/Path(4,4,610000D80000)"},
+      // A surrogate pair is one character and stays; an ESC inside a URI sends the node generic too.
+      {"04040C0061003DD800DE0000"
+       "03180700611B62"
+       "7FFF0400",
+       u"a\U0001F600/Path(3,24,611B62)"},
   };
   return Cases;
 }

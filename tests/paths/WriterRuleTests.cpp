@@ -17,7 +17,13 @@ VOID EFIAPI DataAsText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROT
   AppendFormatted(Accumulator, u"%s", Text.c_str());
 }
 
-VOID EFIAPI Fixed(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN, BOOLEAN) {
+// A text of the node's own kind, which reads back to a node without its data.
+VOID EFIAPI OwnKind(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  AppendFormatted(Accumulator, u"Path(%d,%d)", Node->Type, Node->SubType);
+}
+
+// A text of another kind (Msg(1) reads back as Type 3, SubType 1).
+VOID EFIAPI OtherKind(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN, BOOLEAN) {
   AppendFormatted(Accumulator, u"Msg(1)");
 }
 
@@ -29,16 +35,15 @@ BOOLEAN EFIAPI EightWithShortcuts(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN,
 }
 
 const NODE_WRITER_ROW TestWriters[] = {
-    {1, 0x05, Fixed}, {3, 0x0A, Fixed}, {4, 0x04, DataAsText}, {3, 0x01, Nothing}, {3, 0x02, Fixed}, {0, 0, nullptr},
+    {1, 0x05, OwnKind},   {3, 0x0A, OwnKind}, {4, 0x04, DataAsText}, {3, 0x01, Nothing},
+    {1, 0x06, OtherKind}, {3, 0x02, OwnKind}, {0, 0, nullptr},
 };
 
 // The same kinds but the last: a writer whose kind has no length row is never called.
 const NODE_LENGTH_ROW TestLengths[] = {
-    {1, 0x05, NODE_LENGTH_FIXED, 8, nullptr},
-    {3, 0x0A, NODE_LENGTH_AT_LEAST, 6, EightWithShortcuts},
-    {4, 0x04, NODE_LENGTH_AT_LEAST, 4, nullptr},
-    {3, 0x01, NODE_LENGTH_AT_LEAST, 4, nullptr},
-    {0, 0, 0, 0, nullptr},
+    {1, 0x05, NODE_LENGTH_FIXED, 8, nullptr},    {3, 0x0A, NODE_LENGTH_AT_LEAST, 6, EightWithShortcuts},
+    {4, 0x04, NODE_LENGTH_AT_LEAST, 4, nullptr}, {3, 0x01, NODE_LENGTH_AT_LEAST, 4, nullptr},
+    {1, 0x06, NODE_LENGTH_AT_LEAST, 4, nullptr}, {0, 0, 0, 0, nullptr},
 };
 
 struct RuleCase {
@@ -51,15 +56,16 @@ void PrintTo(const RuleCase &Case, std::ostream *Out) { *Out << Case.Node << (Ca
 
 const RuleCase RuleCases[] = {
     // Fixed length: only exactly 8 bytes go to the writer.
-    {"01050800AABBCCDD", false, u"Msg(1)"},
+    {"01050800AABBCCDD", false, u"Path(1,5)"},
     {"01050600AABB", false, u"Path(1,5,AABB)"},
     {"01050900AABBCCDDEE", false, u"Path(1,5,AABBCCDDEE)"},
     // At least 6, and 8 when the check says the flags need more.
     {"030A0500AA", false, u"Path(3,10,AA)"},
-    {"030A0600AABB", false, u"Msg(1)"},
+    {"030A0600AABB", false, u"Path(3,10)"},
     {"030A0600AABB", true, u"Path(3,10,AABB)"},
-    {"030A0800AABBCCDD", true, u"Msg(1)"},
-    // The writer's text must read back as one node of the path.
+    {"030A0800AABBCCDD", true, u"Path(3,10)"},
+    // The writer's text must read back as one node of the path, of the node's own kind.
+    {"01060400", false, u"Path(1,6)"},
     {"04040800"
      "4100"
      "4200",
@@ -119,7 +125,7 @@ const RuleCase RuleCases[] = {
      "2800"
      "3100"
      "2900",
-     false, u"Msg(1)"},
+     false, u"Path(4,4,4D0073006700280031002900)"},
     {"03010400", false, u"Path(3,1)"},
     {"03020400", false, u"Path(3,2)"},
 };

@@ -1,5 +1,6 @@
 // What the scanners tell an observer: one report a call, with where the scan stopped, its value or the
-// caller's output, and the word compared. Strict reading in devpath rests on these places being exact.
+// caller's output, and the word compared; a store of a number into a field adds the field's width. Strict
+// reading rests on these places being exact.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -83,7 +84,9 @@ TEST(ScanObserver, EachScannerReportsWhereItStoppedAndWhatItGave) {
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Name);
-    const std::vector<Seen> Got = Observed(C.Text, C.Scan);
+    std::vector<Seen> Got = Observed(C.Text, C.Scan);
+    // ScanNumber64 stores 64 bits and says so; the width is checked below.
+    if (Got.size() == 2 && Got[1].Kind == SCAN_FIELD) Got.pop_back();
     ASSERT_EQ(Got.size(), 1u);
     EXPECT_EQ(Got[0].Kind, C.Kind);
     EXPECT_EQ(Got[0].Status, C.Status);
@@ -93,6 +96,19 @@ TEST(ScanObserver, EachScannerReportsWhereItStoppedAndWhatItGave) {
     }
     EXPECT_EQ(Got[0].Bytes, C.Bytes);
   }
+}
+
+TEST(ScanObserver, StoresReportTheWidthOfTheFieldAtTheNumbersText) {
+  UINT8 Field[8];
+  const std::vector<Seen> Stored = Observed(u"0x12", [&](CHAR16 *T) { ScanNumber64(T, Field); });
+  ASSERT_EQ(Stored.size(), 2u);
+  EXPECT_EQ(Stored[1].Kind, SCAN_FIELD);
+  EXPECT_EQ(Stored[1].End, 0);
+  EXPECT_EQ(Stored[1].Value, 64u);
+  const std::vector<Seen> Kept = Observed(u"7", [](CHAR16 *T) { ReportKeptBits(T, 16); });
+  ASSERT_EQ(Kept.size(), 1u);
+  EXPECT_EQ(Kept[0].Value, 16u);
+  EXPECT_TRUE(Observed(u"7", [](CHAR16 *) { ReportKeptBits(nullptr, 16); }).empty());
 }
 
 TEST(ScanObserver, MatchWordReportsTheWordAndWhetherTheWholeTextWasIt) {

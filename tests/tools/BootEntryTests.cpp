@@ -46,8 +46,10 @@ std::string Variable(const std::string &Name) { return Folder() + "/" + Name + G
 //   Boot0004  Boot0000 cut inside its description
 //   Boot0005  three bytes: its attribute prefix cut short
 //   BootOrder 0001,0000,0003,0007 (no Boot0007); BootCurrent 0000; Timeout 3
-// and beside it plain.bin, a load option without the attribute prefix, empty/, a folder of no variables, and
-// broken/, whose BootOrder and Timeout have the wrong size.
+// and beside it plain.bin, a load option without the attribute prefix, empty/, a folder of no variables,
+// broken/, whose BootOrder and Timeout have the wrong size, and kinds/, the other three kinds of option:
+//   Driver0001 "Driver" (optional data the UTF-16 text "AB"), DriverOrder 0001; SysPrep0000 "Prep", inactive, with no
+//   SysPrepOrder; PlatformRecovery0000 "Recovery"; Timeout 0xFFFF; no Boot#### at all.
 struct Fixture {
   Fixture() {
     fs::create_directories(Folder() + "/efivars");
@@ -79,6 +81,14 @@ struct Fixture {
     Spit(Variable("broken/BootOrder"), std::string("\x07\x00\x00\x00\x00\x00\x01", 7));
     Spit(Variable("broken/BootNext"), std::string("\x06\x00\x00\x00\x00\x00", 6));
     Spit(Variable("broken/Timeout"), std::string("\x07\x00\x00\x00\x03\x00\x00\x00", 8));
+    fs::create_directories(Folder() + "/kinds");
+    Make({"--description", "Driver", "--path", "Msg(11)", "--optional-data", "41004200", "--efivarfs"},
+         Variable("kinds/Driver0001"));
+    Make({"--description", "Prep", "--path", "Msg(11)", "--attributes", "none", "--efivarfs"},
+         Variable("kinds/SysPrep0000"));
+    Make({"--description", "Recovery", "--path", "Msg(11)", "--efivarfs"}, Variable("kinds/PlatformRecovery0000"));
+    Spit(Variable("kinds/DriverOrder"), std::string("\x07\x00\x00\x00\x01\x00", 6));
+    Spit(Variable("kinds/Timeout"), std::string("\x07\x00\x00\x00\xff\xff", 6));
   }
   ~Fixture() { fs::remove_all(Folder()); }
 };
@@ -186,6 +196,17 @@ const Case LoadOptionCases[] = {
      0,
      ShellOption + ",\"error\":null}\n",
      ""},
+    // Any of the four kinds' file names says the file starts with the variable attributes.
+    {{"load-option", "@/kinds/Driver0001-8be4df61-93ca-11d2-aa0d-00e098032b8c"},
+     0,
+     "Variable attributes: 0x00000007 (non-volatile, boot-service access, runtime access)\n"
+     "Attributes: 0x00000001 (active, category boot)\n"
+     "Description: Driver\n"
+     "File path list: 8 bytes, 1 path\n"
+     "Path 1: Path(3,11)\n"
+     "Optional data: 4 bytes: 41004200\n"
+     "Optional data as text: AB\n",
+     ""},
     // Damaged copies: the problem and its byte offset in the file, nothing guessed.
     {{"load-option", "@/efivars/Boot0003-8be4df61-93ca-11d2-aa0d-00e098032b8c"},
      1,
@@ -216,15 +237,15 @@ const Case BootEntriesCases[] = {
      "BootCurrent: 0000\n"
      "Timeout: 3 seconds\n"
      "BootOrder: 0001,0000,0003,0007\n"
-     "Boot0001* Shell\t" +
+     "Boot0001* Shell\t[active, hidden, category application]\t" +
          std::string(ShellPath) +
          "\t\\EFI\\tools\\shell.efi\n"
-         "Boot0000* USB boot\t" +
+         "Boot0000* USB boot\t[active, category boot]\t" +
          UsbPath +
          "\n"
          "Boot0003  error at byte offset 8: FilePathListLength runs past the end of the option\n"
          "Boot0007  missing: in BootOrder, but there is no such variable\n"
-         "Boot0002  Network\t" +
+         "Boot0002  Network\t[category boot]\t" +
          NetworkPath +
          "\n"
          "Boot0004  error at byte offset 10: description has no NUL\n"
@@ -232,22 +253,30 @@ const Case BootEntriesCases[] = {
      "devpath: boot-entries: some variables could not be read; see the listing\n"},
     {{"boot-entries", "--json", "@/efivars"},
      1,
-     "{\"bootCurrent\":0,\"bootNext\":null,\"timeout\":3,\"bootOrder\":[1,0,3,7],\"problems\":[],\"entries\":["
-     "{\"number\":1,\"name\":\"Boot0001\",\"inBootOrder\":true,\"status\":\"ok\",\"option\":" +
+     "{\"bootCurrent\":0,\"bootNext\":null,\"timeout\":3,\"timeoutText\":\"3 seconds\",\"bootOrder\":[1,0,3,7],"
+     "\"driverOrder\":null,\"sysPrepOrder\":null,\"problems\":[],\"entries\":["
+     "{\"kind\":\"boot\",\"number\":1,\"name\":\"Boot0001\",\"inOrder\":true,\"inBootOrder\":true,\"status\":\"ok\","
+     "\"option\":" +
          ShellOption +
          "}},"
-         "{\"number\":0,\"name\":\"Boot0000\",\"inBootOrder\":true,\"status\":\"ok\",\"option\":" +
+         "{\"kind\":\"boot\",\"number\":0,\"name\":\"Boot0000\",\"inOrder\":true,\"inBootOrder\":true,\"status\":"
+         "\"ok\",\"option\":" +
          UsbOption +
          "}},"
-         "{\"number\":3,\"name\":\"Boot0003\",\"inBootOrder\":true,\"status\":\"error\",\"error\":{\"message\":"
+         "{\"kind\":\"boot\",\"number\":3,\"name\":\"Boot0003\",\"inOrder\":true,\"inBootOrder\":true,\"status\":"
+         "\"error\",\"error\":{\"message\":"
          "\"FilePathListLength runs past the end of the option\",\"offset\":8}},"
-         "{\"number\":7,\"name\":\"Boot0007\",\"inBootOrder\":true,\"status\":\"missing\"},"
-         "{\"number\":2,\"name\":\"Boot0002\",\"inBootOrder\":false,\"status\":\"ok\",\"option\":" +
+         "{\"kind\":\"boot\",\"number\":7,\"name\":\"Boot0007\",\"inOrder\":true,\"inBootOrder\":true,\"status\":"
+         "\"missing\"},"
+         "{\"kind\":\"boot\",\"number\":2,\"name\":\"Boot0002\",\"inOrder\":false,\"inBootOrder\":false,\"status\":"
+         "\"ok\",\"option\":" +
          NetworkOption +
          "}},"
-         "{\"number\":4,\"name\":\"Boot0004\",\"inBootOrder\":false,\"status\":\"error\",\"error\":{\"message\":"
+         "{\"kind\":\"boot\",\"number\":4,\"name\":\"Boot0004\",\"inOrder\":false,\"inBootOrder\":false,\"status\":"
+         "\"error\",\"error\":{\"message\":"
          "\"description has no NUL\",\"offset\":10}},"
-         "{\"number\":5,\"name\":\"Boot0005\",\"inBootOrder\":false,\"status\":\"error\",\"error\":{\"message\":"
+         "{\"kind\":\"boot\",\"number\":5,\"name\":\"Boot0005\",\"inOrder\":false,\"inBootOrder\":false,\"status\":"
+         "\"error\",\"error\":{\"message\":"
          "\"variable attributes cut short: fewer than 4 bytes\",\"offset\":0}}]}\n",
      "devpath: boot-entries: some variables could not be read; see the listing\n"},
     // A header variable of the wrong size is shown with its problem; the entries are still listed.
@@ -256,17 +285,49 @@ const Case BootEntriesCases[] = {
      "BootNext: 0000\n"
      "Timeout: error at byte offset 4: a UINT16 needs 2 bytes, found 4\n"
      "BootOrder: error at byte offset 4: odd number of bytes in a UINT16 array: 3\n"
-     "Boot0000* USB boot\t" +
+     "Boot0000* USB boot\t[active, category boot]\t" +
          std::string(UsbPath) + "\n",
      "devpath: boot-entries: some variables could not be read; see the listing\n"},
     {{"boot-entries", "--json", "@/broken"},
      1,
-     "{\"bootCurrent\":null,\"bootNext\":0,\"timeout\":null,\"bootOrder\":null,\"problems\":[{\"variable\":"
+     "{\"bootCurrent\":null,\"bootNext\":0,\"timeout\":null,\"timeoutText\":null,\"bootOrder\":null,"
+     "\"driverOrder\":null,\"sysPrepOrder\":null,\"problems\":[{\"variable\":"
      "\"Timeout\",\"message\":\"a UINT16 needs 2 bytes, found 4\",\"offset\":4},{\"variable\":\"BootOrder\","
-     "\"message\":\"odd number of bytes in a UINT16 array: 3\",\"offset\":4}],\"entries\":[{\"number\":0,"
-     "\"name\":\"Boot0000\",\"inBootOrder\":false,\"status\":\"ok\",\"option\":" +
+     "\"message\":\"odd number of bytes in a UINT16 array: 3\",\"offset\":4}],\"entries\":[{\"kind\":\"boot\","
+     "\"number\":0,\"name\":\"Boot0000\",\"inOrder\":false,\"inBootOrder\":false,\"status\":\"ok\",\"option\":" +
          UsbOption + "}}]}\n",
      "devpath: boot-entries: some variables could not be read; see the listing\n"},
+    // Every kind with its order, attributes in words, optional data with --verbose, Timeout in words.
+    {{"boot-entries", "--verbose", "@/kinds"},
+     0,
+     "Timeout: 65535 (wait indefinitely)\n"
+     "no boot entries\n"
+     "DriverOrder: 0001\n"
+     "Driver0001* Driver\t[active, category boot]\tPath(3,11)\n"
+     "  Optional data: 4 bytes: 41004200\n"
+     "  Optional data as text: AB\n"
+     "SysPrep0000  Prep\t[category boot]\tPath(3,11)\n"
+     "PlatformRecovery0000* Recovery\t[active, category boot]\tPath(3,11)\n",
+     ""},
+    {{"boot-entries", "--json", "@/kinds"},
+     0,
+     "{\"bootCurrent\":null,\"bootNext\":null,\"timeout\":65535,\"timeoutText\":\"65535 (wait indefinitely)\","
+     "\"bootOrder\":null,\"driverOrder\":[1],\"sysPrepOrder\":null,\"problems\":[],\"entries\":[{\"kind\":"
+     "\"driver\",\"number\":1,\"name\":\"Driver0001\",\"inOrder\":true,\"inBootOrder\":false,\"status\":\"ok\","
+     "\"option\":{\"variableAttributes\":7,\"attributes\":{\"value\":1,\"active\":true,\"forceReconnect\":false,"
+     "\"hidden\":false,\"category\":0,\"categoryName\":\"boot\"},\"description\":\"Driver\",\"filePathListLength\":8,"
+     "\"paths\":[{\"offset\":24,\"size\":8,\"text\":\"Path(3,11)\"}],\"optionalData\":{\"offset\":32,\"size\":4,"
+     "\"hex\":\"41004200\",\"text\":\"AB\"}}},{\"kind\":\"sysprep\",\"number\":0,\"name\":\"SysPrep0000\",\"inOrder\":"
+     "false,\"inBootOrder\":false,\"status\":\"ok\",\"option\":{\"variableAttributes\":7,\"attributes\":{\"value\":0,"
+     "\"active\":false,\"forceReconnect\":false,\"hidden\":false,\"category\":0,\"categoryName\":\"boot\"},"
+     "\"description\":\"Prep\",\"filePathListLength\":8,\"paths\":[{\"offset\":20,\"size\":8,\"text\":\"Path(3,11)\"}],"
+     "\"optionalData\":{\"offset\":28,\"size\":0,\"hex\":\"\",\"text\":null}}},{\"kind\":\"platform-recovery\","
+     "\"number\":0,\"name\":\"PlatformRecovery0000\",\"inOrder\":false,\"inBootOrder\":false,\"status\":\"ok\","
+     "\"option\":{\"variableAttributes\":7,\"attributes\":{\"value\":1,\"active\":true,\"forceReconnect\":false,"
+     "\"hidden\":false,\"category\":0,\"categoryName\":\"boot\"},\"description\":\"Recovery\",\"filePathListLength\":8,"
+     "\"paths\":[{\"offset\":28,\"size\":8,\"text\":\"Path(3,11)\"}],\"optionalData\":{\"offset\":36,\"size\":0,"
+     "\"hex\":\"\",\"text\":null}}}]}\n",
+     ""},
     {{"boot-entries", "@/missing"}, 1, "", "devpath: boot-entries: @/missing: no such folder\n"},
     {{"boot-entries", "@/plain.bin"}, 1, "", "devpath: boot-entries: @/plain.bin is not a folder\n"},
     {{"boot-entries", "@/empty"}, 1, "", "devpath: boot-entries: @/empty holds no UEFI variables\n"},
@@ -436,8 +497,9 @@ TEST(BootCommands, ExplainReadsAFileAndAgreesWithToText) {
   EXPECT_EQ(Devpath({"to-text", "-f", File}).Out, Joined + "\n");
 }
 
-// A description or a file name comes from outside: its control characters are shown escaped, so it cannot
-// fake a line of the listing or drive the terminal; JSON keeps it exactly.
+// A description comes from outside: its control characters are shown escaped, so it cannot fake a line of
+// the listing or drive the terminal; JSON keeps it exactly. A file name with one is written by the library
+// in the generic form, in every output.
 TEST(BootCommands, ControlCharactersInTextFromOutsideAreEscaped) {
   Prepare();
   fs::create_directories(Folder() + "/odd");
@@ -446,10 +508,11 @@ TEST(BootCommands, ControlCharactersInTextFromOutsideAreEscaped) {
                      "\\a\tb", "-o", File})
                 .Status,
             0);
-  EXPECT_EQ(Devpath({"boot-entries", Folder() + "/odd"}).Out, "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\t\\a\\x09b\n");
+  EXPECT_EQ(Devpath({"boot-entries", Folder() + "/odd"}).Out,
+            "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\t[active, category boot]\tPath(4,4,5C006100090062000000)\n");
   const Outcome Json = Devpath({"load-option", "--json", File});
   EXPECT_NE(Json.Out.find("\"description\":\"A\\nBoot0000* B\\u001b[2J\xc2\x85\""), std::string::npos) << Json.Out;
-  EXPECT_NE(Json.Out.find("\"text\":\"\\\\a\\tb\""), std::string::npos) << Json.Out;
+  EXPECT_NE(Json.Out.find("\"text\":\"Path(4,4,5C006100090062000000)\""), std::string::npos) << Json.Out;
 }
 
 // make-load-option never writes into the firmware's variables, nor anywhere under sysfs.

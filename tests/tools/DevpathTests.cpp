@@ -273,13 +273,32 @@ const Case Cases[] = {
      "",
      "devpath: from-text: column 9: parameter 3 of Pci: '2' is beyond the parameters Pci takes (the library ignores "
      "it)"},
-    // ACPI: an identifier the reader takes apart itself must come back as typed.
-    {{"from-text", "Acpi(PNP0A0,0)"},
+    // ACPI: an identifier the reader takes apart itself must come back as typed: three letters of any kind
+    // (either case) and a product number that fits 16 bits.
+    {{"from-text", "Acpi(HWP0002,0x0)"},
+     "",
+     0,
+     "02010c00f02202000000000"
+     "07fff0400\n",
+     ""},
+    {{"from-text", "Acpi(pnp0a03,0)"},
+     "",
+     0,
+     "02010c00d041030a00000000"
+     "7fff0400\n",
+     ""},
+    {{"from-text", "Acpi(PN0A03,0)"},
      "",
      1,
      "",
-     "devpath: from-text: column 6: parameter 1 of Acpi: 'PNP0A0' is not taken as typed (the library reads it as "
-     "PNP00A0)"},
+     "devpath: from-text: column 6: parameter 1 of Acpi: 'PN0A03' is not taken as typed (the library writes the node "
+     "as PciRoot(0x0))"},
+    {{"from-text", "Acpi(PNP10A03,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 6: parameter 1 of Acpi: 'PNP10A03' has '10A03', which is too big for its field "
+     "(the library reads it as A03)"},
     {{"from-text", "AcpiAdr(1,x)"},
      "",
      1,
@@ -657,6 +676,8 @@ std::string AddressList(int Count) {
   return Text + ")";
 }
 
+std::string BadAddressList(int Count) { return AddressList(Count).insert(AddressList(Count).size() - 1, ",x"); }
+
 const Case HostileCases[] = {
     // Empty input.
     {{"to-text", ""}, "", 1, "", "devpath: to-text: no end-of-path node at byte offset 0"},
@@ -733,14 +754,14 @@ const Case HostileCases[] = {
      1,
      "\n",
      "devpath: from-text: standard input: line 1: NUL character at column 7"},
-    // Strict reading runs a node's reader again for each parameter; a list of thousands of addresses took
-    // minutes, and now stops at a bound of work with a message.
+    // Strict reading's work grows with the path: a list of sixteen thousand addresses is read through, and a
+    // bad last one is named.
     {{"from-text", "-f", "-"},
-     AddressList(16000),
+     BadAddressList(16000),
      1,
      "\n",
-     "devpath: from-text: standard input: line 1: column 96: parameter 33 of AcpiAdr: '33' is past what strict "
-     "reading can check in a node of so many parameters (--lenient reads the path as the library does)"},
+     "devpath: from-text: standard input: line 1: column " + std::to_string(BadAddressList(16000).size() - 1) +
+         ": parameter 16000 of AcpiAdr: 'x' is not a number (the library reads it as 0)"},
 };
 
 class DevpathHostileInput : public ::testing::TestWithParam<Case> {};

@@ -1,5 +1,5 @@
 // devpath's commands for boot entries and for reading a path byte by byte: load-option, boot-entries,
-// make-load-option and explain.
+// make-load-option and explain, and the commands that change boot variables.
 #ifndef PCIHOOK_TOOLS_DEVPATH_BOOT_COMMANDS_H
 #define PCIHOOK_TOOLS_DEVPATH_BOOT_COMMANDS_H
 
@@ -24,6 +24,19 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments);
 int MakeLoadOptionCommand(const std::vector<std::string> &Arguments);
 int ExplainCommand(const std::vector<std::string> &Arguments);
 extern const char LoadOptionUsage[], BootEntriesUsage[], MakeLoadOptionUsage[], ExplainUsage[];
+
+// The changes (BootChanges.cpp).
+int CreateEntryCommand(const std::vector<std::string> &Arguments);
+int DeleteEntryCommand(const std::vector<std::string> &Arguments);
+int SetOrderCommand(const std::vector<std::string> &Arguments);
+int SetBootNextCommand(const std::vector<std::string> &Arguments);
+int ClearBootNextCommand(const std::vector<std::string> &Arguments);
+int SetTimeoutCommand(const std::vector<std::string> &Arguments);
+int ActivateEntryCommand(const std::vector<std::string> &Arguments);
+int DeactivateEntryCommand(const std::vector<std::string> &Arguments);
+int RestoreBackupCommand(const std::vector<std::string> &Arguments);
+extern const char CreateEntryUsage[], DeleteEntryUsage[], SetOrderUsage[], SetBootNextUsage[], ClearBootNextUsage[],
+    SetTimeoutUsage[], ActivateEntryUsage[], DeactivateEntryUsage[], RestoreBackupUsage[];
 
 }  // namespace devpath
 

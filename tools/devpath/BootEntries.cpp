@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "BootCommands.h"
+#include "BootEntries.h"
 #include "CommandSupport.h"
 #include "LoadOption.h"
 #include "TextEncoding.h"
@@ -23,7 +24,8 @@ const char LoadOptionUsage[] =
     "\n"
     "Decodes the load option in FILE ('-': standard input): its attributes, description, every device path\n"
     "of its file path list, and its optional data. A file named Boot####-8be4df61-93ca-11d2-aa0d-00e098032b8c\n"
-    "is read as an efivarfs variable, after its 4 bytes of variable attributes.\n"
+    "(or Driver####, SysPrep####, PlatformRecovery####) is read as an efivarfs variable, after its 4 bytes of\n"
+    "variable attributes.\n"
     "\n"
     "  --efivarfs       FILE starts with the 4 bytes of variable attributes, whatever its name\n"
     "  --display-only   write the shorter display forms of the paths\n"
@@ -33,10 +35,12 @@ const char LoadOptionUsage[] =
 const char BootEntriesUsage[] =
     "usage: devpath boot-entries [OPTIONS] [DIR]\n"
     "\n"
-    "Lists the boot entries of an efivarfs folder (default /sys/firmware/efi/efivars): BootCurrent,\n"
-    "BootNext, Timeout and BootOrder where they exist, then one line an entry, in BootOrder order and then\n"
-    "the others: number, '*' when active, description, and its paths, separated by tabs. Only reads.\n"
+    "Lists the load options of an efivarfs folder (default /sys/firmware/efi/efivars): BootCurrent,\n"
+    "BootNext and Timeout where they exist, then of each kind (Boot, Driver, SysPrep, PlatformRecovery) its\n"
+    "order variable and one line an entry, in the order's order and then the others: name, '*' when\n"
+    "active, description, its attributes in words, and its paths, separated by tabs. Only reads.\n"
     "\n"
+    "  --verbose        add each entry's optional data, in hex and as text when it prints\n"
     "  --display-only   write the shorter display forms of the paths\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n"
     "  --json           one JSON object (its members: man devpath)\n";
@@ -60,29 +64,6 @@ const char MakeLoadOptionUsage[] =
 
 namespace {
 
-constexpr char GlobalVariableGuid[] = "8be4df61-93ca-11d2-aa0d-00e098032b8c";
-constexpr char DefaultFolder[] = "/sys/firmware/efi/efivars";
-
-struct Problem {
-  std::string Message;
-  size_t Offset;
-};
-
-struct OptionPath {
-  size_t Offset;
-  size_t Size;
-  std::string Text;
-};
-
-struct OptionView {
-  bool Prefixed = false;
-  LOAD_OPTION_LAYOUT Layout{};
-  std::string Description;
-  std::vector<OptionPath> Paths;
-  std::vector<uint8_t> OptionalData;
-  std::optional<std::string> OptionalText;
-};
-
 // Optional data reads as text when it is whole UTF-16 code units, every one printable, with at most one NUL
 // at the end.
 std::optional<std::string> PrintableText(const std::vector<uint8_t> &Data) {
@@ -97,6 +78,48 @@ std::optional<std::string> PrintableText(const std::vector<uint8_t> &Data) {
   }
   return Utf8Of(Text);
 }
+
+std::optional<std::string> CategoryName(uint32_t Attributes) {
+  switch (Attributes & LOAD_OPTION_CATEGORY) {
+    case LOAD_OPTION_CATEGORY_BOOT:
+      return "boot";
+    case LOAD_OPTION_CATEGORY_APP:
+      return "application";
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string VariableAttributeWords(uint32_t Attributes) {
+  std::string Words;
+  const auto Add = [&](const std::string &Word) { Words += (Words.empty() ? "" : ", ") + Word; };
+  if ((Attributes & EFI_VARIABLE_NON_VOLATILE) != 0) Add("non-volatile");
+  if ((Attributes & EFI_VARIABLE_BOOTSERVICE_ACCESS) != 0) Add("boot-service access");
+  if ((Attributes & EFI_VARIABLE_RUNTIME_ACCESS) != 0) Add("runtime access");
+  const uint32_t Other = Attributes & ~LOAD_OPTION_VARIABLE_ATTRIBUTES;
+  if (Other != 0) Add("other bits " + Hex32(Other));
+  return Words.empty() ? "none" : Words;
+}
+
+std::string JsonProblem(const Problem &P) {
+  return "{\"message\":" + JsonString(P.Message) + ",\"offset\":" + std::to_string(P.Offset) + "}";
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool SameLetters(const std::string &A, const std::string &B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(A[i])) != std::tolower(static_cast<unsigned char>(B[i]))) return false;
+  return true;
+}
+
+std::string BaseName(const std::string &File) {
+  const size_t Slash = File.find_last_of('/');
+  return Slash == std::string::npos ? File : File.substr(Slash + 1);
+}
+
+}  // namespace
 
 std::variant<OptionView, Problem> ReadOption(const std::vector<uint8_t> &Bytes, bool Prefixed, bool DisplayOnly,
                                              bool AllowShortcuts, const DEVICE_PATH_TABLES &Tables) {
@@ -138,17 +161,6 @@ std::string Hex16(uint16_t Value) {
   return Text;
 }
 
-std::optional<std::string> CategoryName(uint32_t Attributes) {
-  switch (Attributes & LOAD_OPTION_CATEGORY) {
-    case LOAD_OPTION_CATEGORY_BOOT:
-      return "boot";
-    case LOAD_OPTION_CATEGORY_APP:
-      return "application";
-    default:
-      return std::nullopt;
-  }
-}
-
 std::string AttributeWords(uint32_t Attributes) {
   std::string Words;
   const auto Add = [&](const std::string &Word) { Words += (Words.empty() ? "" : ", ") + Word; };
@@ -163,24 +175,8 @@ std::string AttributeWords(uint32_t Attributes) {
   return Words;
 }
 
-std::string VariableAttributeWords(uint32_t Attributes) {
-  std::string Words;
-  const auto Add = [&](const std::string &Word) { Words += (Words.empty() ? "" : ", ") + Word; };
-  if ((Attributes & EFI_VARIABLE_NON_VOLATILE) != 0) Add("non-volatile");
-  if ((Attributes & EFI_VARIABLE_BOOTSERVICE_ACCESS) != 0) Add("boot-service access");
-  if ((Attributes & EFI_VARIABLE_RUNTIME_ACCESS) != 0) Add("runtime access");
-  const uint32_t Other = Attributes & ~LOAD_OPTION_VARIABLE_ATTRIBUTES;
-  if (Other != 0) Add("other bits " + Hex32(Other));
-  return Words.empty() ? "none" : Words;
-}
-
 std::string JsonBool(bool Value) { return Value ? "true" : "false"; }
 
-std::string JsonProblem(const Problem &P) {
-  return "{\"message\":" + JsonString(P.Message) + ",\"offset\":" + std::to_string(P.Offset) + "}";
-}
-
-// The load-option object of the JSON output (the man page gives its members).
 std::string JsonOption(const OptionView &View) {
   const uint32_t Attributes = View.Layout.Attributes;
   const auto Category = CategoryName(Attributes);
@@ -204,58 +200,63 @@ std::string JsonOption(const OptionView &View) {
   return Out.str();
 }
 
-void PrintOption(const OptionView &View) {
+std::string OptionalDataText(const OptionView &View, const std::string &Indent) {
+  if (View.OptionalData.empty()) return Indent + "Optional data: none\n";
+  std::string Text = Indent + "Optional data: " + std::to_string(View.OptionalData.size()) +
+                     " bytes: " + LowerHex(View.OptionalData.data(), View.OptionalData.size()) + "\n";
+  if (View.OptionalText) Text += Indent + "Optional data as text: " + ForTerminal(*View.OptionalText) + "\n";
+  return Text;
+}
+
+std::string TimeoutWords(uint16_t Seconds) {
+  if (Seconds == 0) return "0 (boot at once)";
+  if (Seconds == 0xFFFF) return "65535 (wait indefinitely)";
+  return std::to_string(Seconds) + (Seconds == 1 ? " second" : " seconds");
+}
+
+std::string OptionText(const OptionView &View, const std::string &Indent) {
+  std::ostringstream Out;
   if (View.Prefixed)
-    std::cout << "Variable attributes: " << Hex32(View.Layout.VariableAttributes) << " ("
-              << VariableAttributeWords(View.Layout.VariableAttributes) << ")\n";
-  std::cout << "Attributes: " << Hex32(View.Layout.Attributes) << " (" << AttributeWords(View.Layout.Attributes)
-            << ")\n"
-            << "Description: " << ForTerminal(View.Description) << "\n"
-            << "File path list: " << View.Layout.FilePathListLength << " bytes, " << View.Paths.size()
-            << (View.Paths.size() == 1 ? " path\n" : " paths\n");
+    Out << Indent << "Variable attributes: " << Hex32(View.Layout.VariableAttributes) << " ("
+        << VariableAttributeWords(View.Layout.VariableAttributes) << ")\n";
+  Out << Indent << "Attributes: " << Hex32(View.Layout.Attributes) << " (" << AttributeWords(View.Layout.Attributes)
+      << ")\n"
+      << Indent << "Description: " << ForTerminal(View.Description) << "\n"
+      << Indent << "File path list: " << View.Layout.FilePathListLength << " bytes, " << View.Paths.size()
+      << (View.Paths.size() == 1 ? " path\n" : " paths\n");
   for (size_t i = 0; i < View.Paths.size(); ++i)
-    std::cout << "Path " << i + 1 << ": " << ForTerminal(View.Paths[i].Text) << "\n";
-  if (View.OptionalData.empty()) {
-    std::cout << "Optional data: none\n";
-    return;
+    Out << Indent << "Path " << i + 1 << ": " << ForTerminal(View.Paths[i].Text) << "\n";
+  return Out.str() + OptionalDataText(View, Indent);
+}
+
+const OptionKind OptionKinds[4] = {
+    {"Boot", "BootOrder", "boot"},
+    {"Driver", "DriverOrder", "driver"},
+    {"SysPrep", "SysPrepOrder", "sysprep"},
+    {"PlatformRecovery", nullptr, "platform-recovery"},
+};
+
+const OptionKind &BootKind() { return OptionKinds[0]; }
+
+std::optional<OptionName> OptionNameOf(const std::string &Name) {
+  for (const OptionKind &Kind : OptionKinds) {
+    const size_t Prefix = std::char_traits<char>::length(Kind.Prefix);
+    if (Name.size() != Prefix + 4 || Name.compare(0, Prefix, Kind.Prefix) != 0) continue;
+    for (size_t i = Prefix; i < Name.size(); ++i)
+      if (!IsHexDigit(Name[i]) || (Name[i] >= 'a' && Name[i] <= 'f')) return std::nullopt;
+    return OptionName{&Kind, static_cast<uint16_t>(std::stoul(Name.substr(Prefix), nullptr, 16))};
   }
-  std::cout << "Optional data: " << View.OptionalData.size()
-            << " bytes: " << LowerHex(View.OptionalData.data(), View.OptionalData.size()) << "\n";
-  if (View.OptionalText) std::cout << "Optional data as text: " << ForTerminal(*View.OptionalText) << "\n";
+  return std::nullopt;
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+std::string OptionVariable(const OptionKind &Kind, uint16_t Number) { return Kind.Prefix + Hex16(Number); }
 
-bool SameLetters(const std::string &A, const std::string &B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(A[i])) != std::tolower(static_cast<unsigned char>(B[i]))) return false;
-  return true;
-}
-
-// "NAME-8be4df61-...": the global variable NAME of an efivarfs file name, or nothing.
 std::optional<std::string> GlobalVariableName(const std::string &FileName) {
   const size_t Guid = sizeof GlobalVariableGuid - 1;
   if (FileName.size() < Guid + 2 || FileName[FileName.size() - Guid - 1] != '-') return std::nullopt;
   if (!SameLetters(FileName.substr(FileName.size() - Guid), GlobalVariableGuid)) return std::nullopt;
   return FileName.substr(0, FileName.size() - Guid - 1);
 }
-
-// The number of a "Boot####" name, or nothing. Variable names are case-sensitive and firmware writes these
-// digits in upper case: "Boot000a" is another variable, no boot entry.
-std::optional<uint16_t> BootNumber(const std::string &Name) {
-  if (Name.size() != 8 || Name.compare(0, 4, "Boot") != 0) return std::nullopt;
-  for (size_t i = 4; i < 8; ++i)
-    if (!IsHexDigit(Name[i]) || (Name[i] >= 'a' && Name[i] <= 'f')) return std::nullopt;
-  return static_cast<uint16_t>(std::stoul(Name.substr(4), nullptr, 16));
-}
-
-std::string BaseName(const std::string &File) {
-  const size_t Slash = File.find_last_of('/');
-  return Slash == std::string::npos ? File : File.substr(Slash + 1);
-}
-
-}  // namespace
 
 int LoadOptionCommand(const std::vector<std::string> &Arguments) {
   ParsedArguments Parsed;
@@ -272,7 +273,7 @@ int LoadOptionCommand(const std::vector<std::string> &Arguments) {
   const auto Bytes = ReadInput(File, false, Error);
   if (!Bytes) return Fail("load-option", Error);
   const auto Name = GlobalVariableName(BaseName(File));
-  const bool Prefixed = Parsed.Has("--efivarfs") || (Name && BootNumber(*Name));
+  const bool Prefixed = Parsed.Has("--efivarfs") || (Name && OptionNameOf(*Name));
   const DEVICE_PATH_TABLES Tables = BindLibrary();
   const auto Read = ReadOption(*Bytes, Prefixed, Parsed.Has("--display-only"), !Parsed.Has("--no-shortcuts"), Tables);
   const bool Json = Parsed.Has("--json");
@@ -286,7 +287,7 @@ int LoadOptionCommand(const std::vector<std::string> &Arguments) {
     Object.insert(Object.size() - 1, ",\"error\":null");
     std::cout << Object << "\n";
   } else {
-    PrintOption(View);
+    std::cout << OptionText(View, "");
   }
   return Ok;
 }
@@ -308,8 +309,9 @@ std::variant<std::vector<uint16_t>, Problem> ReadUint16s(const std::vector<uint8
 }
 
 struct Entry {
+  const OptionKind *Kind;
   uint16_t Number;
-  bool InBootOrder;
+  bool InOrder;
   bool Missing;
   std::variant<OptionView, Problem> Option;
 };
@@ -318,10 +320,12 @@ struct Entry {
 
 int BootEntriesCommand(const std::vector<std::string> &Arguments) {
   ParsedArguments Parsed;
-  if (auto Status = ParseArguments(
-          "boot-entries", BootEntriesUsage,
-          {{"--display-only", nullptr, false}, {"--no-shortcuts", nullptr, false}, {"--json", nullptr, false}},
-          Arguments, Parsed))
+  if (auto Status = ParseArguments("boot-entries", BootEntriesUsage,
+                                   {{"--display-only", nullptr, false},
+                                    {"--no-shortcuts", nullptr, false},
+                                    {"--json", nullptr, false},
+                                    {"--verbose", nullptr, false}},
+                                   Arguments, Parsed))
     return *Status;
   if (Parsed.Operands.size() > 1) return Usage("boot-entries takes at most one DIR", BootEntriesUsage);
   const bool Default = Parsed.Operands.empty();
@@ -363,14 +367,14 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
     return *Bytes;
   };
 
-  // The header variables, each shown only where it exists.
+  // The header variables, each shown only where it exists; the order variables of the kinds are among them.
   struct Header {
     const char *Name;
     bool Array;
     std::optional<std::variant<std::vector<uint16_t>, Problem>> Value;
   };
-  Header Headers[] = {
-      {"BootCurrent", false, {}}, {"BootNext", false, {}}, {"Timeout", false, {}}, {"BootOrder", true, {}}};
+  Header Headers[] = {{"BootCurrent", false, {}}, {"BootNext", false, {}},   {"Timeout", false, {}},
+                      {"BootOrder", true, {}},    {"DriverOrder", true, {}}, {"SysPrepOrder", true, {}}};
   for (Header &H : Headers) {
     const auto Found = Variables.find(H.Name);
     if (Found == Variables.end()) continue;
@@ -381,36 +385,43 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
       H.Value = ReadUint16s(std::get<std::vector<uint8_t>>(Bytes), H.Array);
     if (std::holds_alternative<Problem>(*H.Value)) AnyFailed = true;
   }
-
-  // BootOrder's entries first, each once, then the others by number.
-  std::vector<Entry> Entries;
-  std::vector<bool> Listed(0x10000, false);
-  const auto AddEntry = [&](uint16_t Number, bool InBootOrder) {
-    if (Listed[Number]) return;
-    Listed[Number] = true;
-    const auto Found = Variables.find("Boot" + Hex16(Number));
-    if (Found == Variables.end()) {
-      Entries.push_back(Entry{Number, InBootOrder, true, Problem{"", 0}});
-      return;
-    }
-    auto Bytes = ReadFile(Found->second);
-    if (auto *P = std::get_if<Problem>(&Bytes)) {
-      Entries.push_back(Entry{Number, InBootOrder, false, *P});
-    } else {
-      Entries.push_back(
-          Entry{Number, InBootOrder, false,
-                ReadOption(std::get<std::vector<uint8_t>>(Bytes), true, DisplayOnly, AllowShortcuts, Tables)});
-    }
-    if (std::holds_alternative<Problem>(Entries.back().Option)) AnyFailed = true;
+  const auto HeaderOf = [&](const char *Name) -> const Header * {
+    for (const Header &H : Headers)
+      if (Name != nullptr && std::string(H.Name) == Name) return &H;
+    return nullptr;
   };
-  if (Headers[3].Value)
-    if (const auto *Order = std::get_if<std::vector<uint16_t>>(&*Headers[3].Value))
-      for (const uint16_t Number : *Order) AddEntry(Number, true);
-  std::vector<uint16_t> Others;
-  for (const auto &[Name, Path] : Variables)
-    if (const auto Number = BootNumber(Name)) Others.push_back(*Number);
-  std::sort(Others.begin(), Others.end());
-  for (const uint16_t Number : Others) AddEntry(Number, false);
+
+  // Of each kind, its order's entries first, each once, then the others by number.
+  std::vector<Entry> Entries;
+  for (const OptionKind &Kind : OptionKinds) {
+    std::vector<bool> Listed(0x10000, false);
+    const auto AddEntry = [&](uint16_t Number, bool InOrder) {
+      if (Listed[Number]) return;
+      Listed[Number] = true;
+      const auto Found = Variables.find(OptionVariable(Kind, Number));
+      if (Found == Variables.end()) {
+        Entries.push_back(Entry{&Kind, Number, InOrder, true, Problem{"", 0}});
+        return;
+      }
+      auto Bytes = ReadFile(Found->second);
+      if (auto *P = std::get_if<Problem>(&Bytes)) {
+        Entries.push_back(Entry{&Kind, Number, InOrder, false, *P});
+      } else {
+        Entries.push_back(
+            Entry{&Kind, Number, InOrder, false,
+                  ReadOption(std::get<std::vector<uint8_t>>(Bytes), true, DisplayOnly, AllowShortcuts, Tables)});
+      }
+      if (std::holds_alternative<Problem>(Entries.back().Option)) AnyFailed = true;
+    };
+    if (const Header *Order = HeaderOf(Kind.Order); Order != nullptr && Order->Value)
+      if (const auto *Numbers = std::get_if<std::vector<uint16_t>>(&*Order->Value))
+        for (const uint16_t Number : *Numbers) AddEntry(Number, true);
+    std::vector<uint16_t> Others;
+    for (const auto &[Name, Path] : Variables)
+      if (const auto Option = OptionNameOf(Name); Option && Option->Kind == &Kind) Others.push_back(Option->Number);
+    std::sort(Others.begin(), Others.end());
+    for (const uint16_t Number : Others) AddEntry(Number, false);
+  }
 
   if (Parsed.Has("--json")) {
     std::ostringstream Out;
@@ -431,6 +442,8 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
         Out << Values->front();
       }
       Out << ",";
+      if (std::string(H.Name) == "Timeout")
+        Out << "\"timeoutText\":" << (Values != nullptr ? JsonString(TimeoutWords(Values->front())) : "null") << ",";
       if (H.Value)
         if (const auto *P = std::get_if<Problem>(&*H.Value))
           Problems += std::string(Problems.empty() ? "" : ",") + "{\"variable\":" + JsonString(H.Name) +
@@ -439,8 +452,10 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
     Out << "\"problems\":[" << Problems << "],\"entries\":[";
     for (size_t i = 0; i < Entries.size(); ++i) {
       const Entry &E = Entries[i];
-      Out << (i != 0 ? "," : "") << "{\"number\":" << E.Number << ",\"name\":" << JsonString("Boot" + Hex16(E.Number))
-          << ",\"inBootOrder\":" << JsonBool(E.InBootOrder) << ",\"status\":";
+      const bool Boot = E.Kind == &BootKind();
+      Out << (i != 0 ? "," : "") << "{\"kind\":" << JsonString(E.Kind->Word) << ",\"number\":" << E.Number
+          << ",\"name\":" << JsonString(OptionVariable(*E.Kind, E.Number)) << ",\"inOrder\":" << JsonBool(E.InOrder)
+          << ",\"inBootOrder\":" << JsonBool(Boot && E.InOrder) << ",\"status\":";
       if (E.Missing)
         Out << "\"missing\"";
       else if (const auto *P = std::get_if<Problem>(&E.Option))
@@ -452,44 +467,51 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
     Out << "]}";
     std::cout << Out.str() << "\n";
   } else {
-    for (const Header &H : Headers) {
-      if (!H.Value) continue;
+    const auto PrintHeader = [](const Header &H) {
+      if (!H.Value) return;
       std::cout << H.Name << ": ";
       if (const auto *P = std::get_if<Problem>(&*H.Value)) {
         std::cout << "error at byte offset " << P->Offset << ": " << P->Message << "\n";
-        continue;
+        return;
       }
       const auto &Values = std::get<std::vector<uint16_t>>(*H.Value);
       if (std::string(H.Name) == "Timeout") {
-        std::cout << Values.front() << (Values.front() == 1 ? " second\n" : " seconds\n");
+        std::cout << TimeoutWords(Values.front()) << "\n";
       } else {
         for (size_t i = 0; i < Values.size(); ++i) std::cout << (i != 0 ? "," : "") << Hex16(Values[i]);
         std::cout << "\n";
       }
-    }
-    if (Entries.empty()) std::cout << "no boot entries\n";
-    for (const Entry &E : Entries) {
-      std::cout << "Boot" << Hex16(E.Number);
-      if (E.Missing) {
-        std::cout << "  missing: in BootOrder, but there is no such variable\n";
-      } else if (const auto *P = std::get_if<Problem>(&E.Option)) {
-        std::cout << "  error at byte offset " << P->Offset << ": " << P->Message << "\n";
-      } else {
-        const auto &View = std::get<OptionView>(E.Option);
-        std::cout << ((View.Layout.Attributes & LOAD_OPTION_ACTIVE) != 0 ? "* " : "  ")
-                  << ForTerminal(View.Description);
-        for (const OptionPath &Path : View.Paths) std::cout << "\t" << ForTerminal(Path.Text);
-        std::cout << "\n";
+    };
+    for (const Header &H : Headers)
+      if (std::string(H.Name).find("Order") == std::string::npos) PrintHeader(H);
+    const bool Verbose = Parsed.Has("--verbose");
+    for (const OptionKind &Kind : OptionKinds) {
+      if (const Header *Order = HeaderOf(Kind.Order)) PrintHeader(*Order);
+      size_t Count = 0;
+      for (const Entry &E : Entries) {
+        if (E.Kind != &Kind) continue;
+        ++Count;
+        std::cout << OptionVariable(Kind, E.Number);
+        if (E.Missing) {
+          std::cout << "  missing: in " << Kind.Order << ", but there is no such variable\n";
+        } else if (const auto *P = std::get_if<Problem>(&E.Option)) {
+          std::cout << "  error at byte offset " << P->Offset << ": " << P->Message << "\n";
+        } else {
+          const auto &View = std::get<OptionView>(E.Option);
+          std::cout << ((View.Layout.Attributes & LOAD_OPTION_ACTIVE) != 0 ? "* " : "  ")
+                    << ForTerminal(View.Description) << "\t[" << AttributeWords(View.Layout.Attributes) << "]";
+          for (const OptionPath &Path : View.Paths) std::cout << "\t" << ForTerminal(Path.Text);
+          std::cout << "\n";
+          if (Verbose && !View.OptionalData.empty()) std::cout << OptionalDataText(View, "  ");
+        }
       }
+      if (Count == 0 && &Kind == &BootKind()) std::cout << "no boot entries\n";
     }
   }
   if (AnyFailed) return Fail("boot-entries", "some variables could not be read; see the listing");
   return Ok;
 }
 
-namespace {
-
-// --attributes: names and numbers joined by commas.
 std::optional<uint32_t> ParseAttributes(const std::string &List, std::string &Error) {
   uint32_t Value = 0;
   std::stringstream Words(List);
@@ -529,6 +551,8 @@ std::optional<uint32_t> ParseAttributes(const std::string &List, std::string &Er
   return Value;
 }
 
+namespace {
+
 // Files on efivarfs are the firmware's variables, and sysfs holds none of ours: make-load-option writes to
 // neither. The folder is checked, since the file itself may not exist yet.
 std::optional<std::string> FirmwareFileSystem(const std::string &File) {
@@ -545,6 +569,59 @@ std::optional<std::string> FirmwareFileSystem(const std::string &File) {
 }
 
 }  // namespace
+
+bool BuildFilePathList(const std::vector<std::string> &Paths, bool Lenient, std::vector<uint8_t> &List,
+                       std::string &Error) {
+  List.clear();
+  for (size_t i = 0; i < Paths.size(); ++i) {
+    std::vector<uint8_t> Binary;
+    if (!ConvertText(Paths[i], !Lenient, Binary, Error)) {
+      Error = "--path " + std::to_string(i + 1) + ": " + Error;
+      return false;
+    }
+    List.insert(List.end(), Binary.begin(), Binary.end());
+  }
+  return true;
+}
+
+bool BuildLoadOption(const ParsedArguments &Parsed, bool Prefixed, std::vector<uint8_t> &Bytes, std::string &Error) {
+  uint32_t Attributes = LOAD_OPTION_ACTIVE;
+  if (Parsed.Has("--attributes")) {
+    const auto Value = ParseAttributes(Parsed.Value("--attributes"), Error);
+    if (!Value) {
+      Error = "--attributes: " + Error;
+      return false;
+    }
+    Attributes = *Value;
+  }
+  std::u16string Description;
+  if (auto Problem = host::Utf8ToUtf16(Parsed.Value("--description"), Description)) {
+    Error = "--description: " + Problem->Message;
+    return false;
+  }
+  std::vector<uint8_t> OptionalData;
+  if (Parsed.Has("--optional-data"))
+    if (auto Problem = host::HexToBytes(Parsed.Value("--optional-data"), OptionalData)) {
+      Error = "--optional-data: " + Problem->Message;
+      return false;
+    }
+  std::vector<uint8_t> List;
+  if (!BuildFilePathList(Parsed.Options.at("--path"), Parsed.Has("--lenient"), List, Error)) return false;
+  // Converting a path binds the library afresh, so the pool for the option is bound after the last one.
+  const DEVICE_PATH_TABLES Tables = BindLibrary();
+  UINT8 *Option = nullptr;
+  UINTN Size = 0;
+  const DEVICE_PATH_RESULT Built =
+      EncodeLoadOption(Attributes, Description.c_str(), List.data(), List.size(), OptionalData.data(),
+                       OptionalData.size(), Prefixed, &Tables, &Option, &Size);
+  if (EFI_ERROR(Built.Status)) {
+    Error = Built.Message;
+    return false;
+  }
+  Bytes.assign(Option, Option + Size);
+  Tables.BootServices->FreePool(Option);
+  return true;
+}
 
 int MakeLoadOptionCommand(const std::vector<std::string> &Arguments) {
   ParsedArguments Parsed;
@@ -565,64 +642,52 @@ int MakeLoadOptionCommand(const std::vector<std::string> &Arguments) {
   if (!Parsed.Has("-o")) return Usage("make-load-option needs -o FILE", MakeLoadOptionUsage);
   const std::string &OutputFile = Parsed.Value("-o");
 
-  uint32_t Attributes = LOAD_OPTION_ACTIVE;
-  if (Parsed.Has("--attributes")) {
-    std::string Error;
-    const auto Value = ParseAttributes(Parsed.Value("--attributes"), Error);
-    if (!Value) return Fail("make-load-option", "--attributes: " + Error);
-    Attributes = *Value;
-  }
-  std::u16string Description;
-  if (auto Error = host::Utf8ToUtf16(Parsed.Value("--description"), Description))
-    return Fail("make-load-option", "--description: " + Error->Message);
-  std::vector<uint8_t> OptionalData;
-  if (Parsed.Has("--optional-data"))
-    if (auto Error = host::HexToBytes(Parsed.Value("--optional-data"), OptionalData))
-      return Fail("make-load-option", "--optional-data: " + Error->Message);
-
-  std::vector<uint8_t> List;
-  const std::vector<std::string> &Paths = Parsed.Options.at("--path");
-  for (size_t i = 0; i < Paths.size(); ++i) {
-    std::vector<uint8_t> Binary;
-    std::string Error;
-    if (!ConvertText(Paths[i], !Parsed.Has("--lenient"), Binary, Error))
-      return Fail("make-load-option", "--path " + std::to_string(i + 1) + ": " + Error);
-    List.insert(List.end(), Binary.begin(), Binary.end());
-  }
-  // Converting a path binds the library afresh, so the pool for the option is bound after the last one.
-  const DEVICE_PATH_TABLES Tables = BindLibrary();
-
-  UINT8 *Option = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_RESULT Built =
-      EncodeLoadOption(Attributes, Description.c_str(), List.data(), List.size(), OptionalData.data(),
-                       OptionalData.size(), Parsed.Has("--efivarfs"), &Tables, &Option, &Size);
-  if (EFI_ERROR(Built.Status)) return Fail("make-load-option", Built.Message);
-  const std::vector<uint8_t> Bytes(Option, Option + Size);
-  Tables.BootServices->FreePool(Option);
-
+  std::vector<uint8_t> Bytes;
+  std::string Error;
+  if (!BuildLoadOption(Parsed, Parsed.Has("--efivarfs"), Bytes, Error)) return Fail("make-load-option", Error);
   if (OutputFile != "-")
     if (const auto FileSystem = FirmwareFileSystem(OutputFile))
       return Fail("make-load-option", "refusing to write " + OutputFile + ": it is on " + *FileSystem +
                                           "; make-load-option writes only ordinary files, never firmware variables");
-  std::string Error;
   if (!WriteOutput(OutputFile, Bytes, Error)) return Fail("make-load-option", Error);
   return Ok;
 }
 
+namespace {
+
+struct BootCommand {
+  const char *Name;
+  int (*Run)(const std::vector<std::string> &Arguments);
+  const char *UsageText;
+};
+
+const BootCommand BootCommands[] = {
+    {"load-option", LoadOptionCommand, LoadOptionUsage},
+    {"boot-entries", BootEntriesCommand, BootEntriesUsage},
+    {"make-load-option", MakeLoadOptionCommand, MakeLoadOptionUsage},
+    {"explain", ExplainCommand, ExplainUsage},
+    {"create-entry", CreateEntryCommand, CreateEntryUsage},
+    {"delete-entry", DeleteEntryCommand, DeleteEntryUsage},
+    {"set-order", SetOrderCommand, SetOrderUsage},
+    {"set-boot-next", SetBootNextCommand, SetBootNextUsage},
+    {"clear-boot-next", ClearBootNextCommand, ClearBootNextUsage},
+    {"set-timeout", SetTimeoutCommand, SetTimeoutUsage},
+    {"activate-entry", ActivateEntryCommand, ActivateEntryUsage},
+    {"deactivate-entry", DeactivateEntryCommand, DeactivateEntryUsage},
+    {"restore-backup", RestoreBackupCommand, RestoreBackupUsage},
+};
+
+}  // namespace
+
 const char *BootCommandUsage(const std::string &Command) {
-  if (Command == "load-option") return LoadOptionUsage;
-  if (Command == "boot-entries") return BootEntriesUsage;
-  if (Command == "make-load-option") return MakeLoadOptionUsage;
-  if (Command == "explain") return ExplainUsage;
+  for (const BootCommand &C : BootCommands)
+    if (Command == C.Name) return C.UsageText;
   return nullptr;
 }
 
 std::optional<int> RunBootCommand(const std::string &Command, const std::vector<std::string> &Arguments) {
-  if (Command == "load-option") return LoadOptionCommand(Arguments);
-  if (Command == "boot-entries") return BootEntriesCommand(Arguments);
-  if (Command == "make-load-option") return MakeLoadOptionCommand(Arguments);
-  if (Command == "explain") return ExplainCommand(Arguments);
+  for (const BootCommand &C : BootCommands)
+    if (Command == C.Name) return C.Run(Arguments);
   return std::nullopt;
 }
 

@@ -8,7 +8,6 @@
 
 #include "FirmwareServices.h"
 #include "HostFirmware.h"
-#include "StrictReading.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -38,7 +37,7 @@ int Usage(const std::string &Message, const char *Text) {
 }
 
 std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
-                                  std::initializer_list<OptionRule> Rules, const std::vector<std::string> &Arguments,
+                                  const std::vector<OptionRule> &Rules, const std::vector<std::string> &Arguments,
                                   ParsedArguments &Parsed) {
   bool Options = true;
   for (size_t i = 0; i < Arguments.size(); ++i) {
@@ -166,7 +165,15 @@ bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binar
   const DEVICE_PATH_TABLES Tables = BindLibrary();
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
   UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
+  STRICT_READING_PROBLEM Problem;
+  const DEVICE_PATH_RESULT Result = Strict ? DevicePathFromTextStrict(Text.c_str(), &Tables, &Path, &Size, &Problem)
+                                           : DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
+  if (Strict && Problem.Message != nullptr) {
+    Error = "column " + std::to_string(Lead + Problem.Column + 1) + ": " + Utf8Of(Problem.Message);
+    if (Problem.Unchecked) Error += " (--lenient reads the path as the library does)";
+    Tables.BootServices->FreePool(Problem.Message);
+    return false;
+  }
   if (EFI_ERROR(Result.Status)) {
     Error = std::string(Result.Message) + " at column " + std::to_string(Lead + Result.Position + 1);
     return false;
@@ -174,12 +181,6 @@ bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binar
   const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
   Binary.assign(Bytes, Bytes + Size);
   Tables.BootServices->FreePool(Path);
-  if (Strict) {
-    if (const auto Complaint = CheckStrict(Text, Tables)) {
-      Error = "column " + std::to_string(Lead + Complaint->Position + 1) + ": " + Complaint->Message;
-      return false;
-    }
-  }
   return true;
 }
 

@@ -44,7 +44,7 @@ struct ParsedArguments {
 // an operand. Returns the status to end with when parsing ends
 // the command (its help, a usage error), nothing when it goes on.
 std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
-                                  std::initializer_list<OptionRule> Rules, const std::vector<std::string> &Arguments,
+                                  const std::vector<OptionRule> &Rules, const std::vector<std::string> &Arguments,
                                   ParsedArguments &Parsed);
 
 // Every input is read up to this many bytes; a longer one is refused without reading the rest.

@@ -73,6 +73,8 @@ void TextSeeds(const std::string &Name, const std::u16string &Text) {
 void PathSeeds(const std::string &Name, const Bytes &Path) {
   Write("DevicePathFuzz", Name + "-bytes", Cat({4}, Path));
   Write("RoundTripFuzz", Name, Cat({1 | 2}, Path));
+  Write("ReadBackKindsFuzz", Name, Cat({2}, Path));
+  Write("ReadBackKindsFuzz", Name + "-display", Cat({1 | 2}, Path));
   Write("DifferentialFuzz", Name + "-bytes", Cat({1 | 4}, Path));
 }
 

@@ -1,15 +1,15 @@
 // Strict reading never refuses what the library itself writes: every text the writers produce for the case
 // tables passes the check, every node the readers build is written and read back strictly to the same
 // bytes, and so is every path of the boot-path corpus. The refusals themselves are in devpath's table of
-// command lines.
+// command lines, and below for what a C caller sees of them.
 #include <gtest/gtest.h>
 
 #include "BootPathCorpus.h"
 #include "DevicePathTables.h"
+#include "DevicePathText.h"
 #include "FirmwareTest.h"
 #include "HexText.h"
 #include "NodeTextCases.h"
-#include "StrictReading.h"
 
 namespace {
 
@@ -41,9 +41,25 @@ class StrictReading : public FirmwareTest {
     return Bytes;
   }
 
+  // The strict reading's bytes, or its message.
+  std::string ReadStrictly(const std::u16string &Text, STRICT_READING_PROBLEM &Problem) {
+    EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+    UINTN Size = 0;
+    const DEVICE_PATH_RESULT Result = DevicePathFromTextStrict(Text.c_str(), &Tables, &Path, &Size, &Problem);
+    if (Problem.Message != nullptr) {
+      EXPECT_EQ(Path, nullptr);
+      return "column " + std::to_string(Problem.Column + 1) + ": " + Utf8(Problem.Message);
+    }
+    if (EFI_ERROR(Result.Status)) return std::string("<") + Result.Message + ">";
+    std::string Bytes = Hex(Path, Size);
+    Tables.BootServices->FreePool(Path);
+    return Bytes;
+  }
+
   void ExpectNoComplaint(const std::u16string &Text) {
-    const auto Complaint = devpath::CheckStrict(Text, Tables);
-    EXPECT_FALSE(Complaint) << Utf8(Text) << "\n  column " << Complaint->Position + 1 << ": " << Complaint->Message;
+    STRICT_READING_PROBLEM Problem;
+    EXPECT_EQ(ReadStrictly(Text, Problem), Read(Text)) << Utf8(Text);
+    if (Problem.Message != nullptr) Tables.BootServices->FreePool(Problem.Message);
   }
 };
 
