@@ -227,8 +227,11 @@ const Case LoadOptionCases[] = {
      "",
      "devpath: load-option: FilePathListLength runs past the end of the option at byte offset 8\n"},
     {{"load-option", "@/nothing"}, 1, "", "devpath: load-option: cannot open @/nothing: No such file or directory\n"},
-    {{"load-option"}, 2, "", "devpath: load-option takes one FILE\n\n"},
-    {{"load-option", "--json", "--json", "x"}, 2, "", "devpath: load-option: --json given twice\n\n"},
+    {{"load-option"}, 2, "", "devpath: load-option takes one FILE (see 'devpath help load-option')\n"},
+    {{"load-option", "--json", "--json", "x"},
+     2,
+     "",
+     "devpath: load-option: --json given twice (see 'devpath help load-option')\n"},
 };
 
 const Case BootEntriesCases[] = {
@@ -332,7 +335,10 @@ const Case BootEntriesCases[] = {
     {{"boot-entries", "@/missing"}, 1, "", "devpath: boot-entries: @/missing: no such folder\n"},
     {{"boot-entries", "@/plain.bin"}, 1, "", "devpath: boot-entries: @/plain.bin is not a folder\n"},
     {{"boot-entries", "@/empty"}, 1, "", "devpath: boot-entries: @/empty holds no UEFI variables\n"},
-    {{"boot-entries", "a", "b"}, 2, "", "devpath: boot-entries takes at most one DIR\n\n"},
+    {{"boot-entries", "a", "b"},
+     2,
+     "",
+     "devpath: boot-entries takes at most one DIR (see 'devpath help boot-entries')\n"},
 };
 
 const Case MakeLoadOptionCases[] = {
@@ -350,7 +356,7 @@ const Case MakeLoadOptionCases[] = {
     {{"make-load-option", "--description", "A", "--path", "Msg(11)", "--path", "Msg(1)/Nope(2)", "-o", "@/x"},
      1,
      "",
-     "devpath: make-load-option: --path 2: unknown keyword at column 8\n"},
+     "devpath: make-load-option: --path 2: unknown keyword 'Nope' at column 8\n"},
     // Strictly, unless --lenient: then as the library reads it.
     {{"make-load-option", "--description", "A", "--path", "Msg(11)/Pci(0x100,0)", "-o", "@/x"},
      1,
@@ -387,19 +393,19 @@ const Case MakeLoadOptionCases[] = {
     {{"make-load-option", "--path", "Msg(11)", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option needs --description\n\n"},
+     "devpath: make-load-option needs --description (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option needs --path, --path-of or --disk\n\n"},
+     "devpath: make-load-option needs --path, --path-of or --disk (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "--path", "Msg(11)"},
      2,
      "",
-     "devpath: make-load-option needs -o FILE\n\n"},
+     "devpath: make-load-option needs -o FILE (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "--description", "B", "--path", "Msg(11)", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option: --description given twice\n\n"},
+     "devpath: make-load-option: --description given twice (see 'devpath help make-load-option')\n"},
 };
 
 const Case ExplainCases[] = {
@@ -456,9 +462,29 @@ const Case ExplainCases[] = {
      "{\"offset\":6,\"length\":4,\"type\":127,\"typeName\":\"End\",\"subType\":255,\"kindName\":\"End of path\","
      "\"bytes\":\"7fff0400\",\"mark\":\"pathEnd\",\"generic\":false,\"text\":\"\",\"problem\":null}],\"error\":null}\n",
      ""},
+    // Bytes go 16 a line within their column, so a long node leaves the text near; a malformed tail shows its
+    // first 16 bytes and its length.
+    {{"explain", "04041c005c0041004200430044004500", "46004700480049004a000000", "7fff0400"},
+     0,
+     "Offset  Length  Type        SubType           Bytes                             Text\n"
+     "     0      28  0x04 Media  0x04 File path    04041c005c0041004200430044004500  \\ABCDEFGHIJ\n"
+     "                                              46004700480049004a000000\n"
+     "    28       4  0x7F End    0xFF End of path  7fff0400                          (end of path)\n",
+     ""},
+    {{"explain", "7fff0400", "000102030405060708090a0b0c0d0e0f1011"},
+     1,
+     "Offset  Length  Type      SubType           Bytes                             Text\n"
+     "     0       4  0x7F End  0xFF End of path  7fff0400                          (end of path)\n"
+     "     4       -  -         -                 000102030405060708090a0b0c0d0e0f  error: bytes after the "
+     "end-of-path node\n"
+     "                                            ... 18 bytes in all\n",
+     "devpath: explain: bytes after the end-of-path node at byte offset 4\n"},
     {{"explain", "7fff04g0"}, 1, "", "devpath: explain: not a hex digit: 'g' at column 7\n"},
-    {{"explain"}, 2, "", "devpath: explain needs HEX or -f FILE\n\n"},
-    {{"explain", "-f", "x", "7fff0400"}, 2, "", "devpath: explain takes HEX or -f FILE, not both\n\n"},
+    {{"explain"}, 2, "", "devpath: explain needs HEX or -f FILE (see 'devpath help explain')\n"},
+    {{"explain", "-f", "x", "7fff0400"},
+     2,
+     "",
+     "devpath: explain takes HEX or -f FILE, not both (see 'devpath help explain')\n"},
 };
 
 class BootCommandTest : public ::testing::TestWithParam<Case> {};
@@ -472,9 +498,7 @@ TEST_P(BootCommandTest, PrintsAndExitsAsExpected) {
   const Outcome Result = Devpath(Arguments, Slurp(Variable("efivars/Boot0000")));
   EXPECT_EQ(Result.Status, C.Status);
   EXPECT_EQ(Result.Out, At(C.Out));
-  // A usage error goes on with the command's usage text: its first line and the blank after it are enough.
-  const size_t UsageText = Result.Err.find("\n\nusage:");
-  EXPECT_EQ(UsageText == std::string::npos ? Result.Err : Result.Err.substr(0, UsageText + 2), At(C.Err));
+  EXPECT_EQ(Result.Err, At(C.Err));
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadOption, BootCommandTest, ::testing::ValuesIn(LoadOptionCases));
@@ -494,8 +518,9 @@ TEST(BootCommands, ExplainReadsAFileAndAgreesWithToText) {
   std::string Line;
   std::getline(Lines, Line);
   const size_t TextColumn = Line.find("Text");
+  // Lines that only go on with a long node's bytes have no text.
   while (std::getline(Lines, Line))
-    if (Line.find("(end of path)") == std::string::npos)
+    if (Line.size() > TextColumn && Line.find("(end of path)") == std::string::npos)
       Joined += (Joined.empty() ? "" : "/") + Line.substr(TextColumn);
   EXPECT_EQ(Joined, UsbPath);
   EXPECT_EQ(Devpath({"to-text", "-f", File}).Out, Joined + "\n");
