@@ -230,7 +230,7 @@ const Case LoadOptionCases[] = {
     {{"load-option"}, 2, "", "devpath: load-option takes one FILE (see 'devpath help load-option')\n"},
     {{"load-option", "--json", "--json", "x"},
      2,
-     "",
+     "{\"error\":{\"message\":\"load-option: --json given twice\",\"offset\":null}}\n",
      "devpath: load-option: --json given twice (see 'devpath help load-option')\n"},
 };
 
