@@ -1012,6 +1012,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DevpathHostileInput, ::testing::ValuesIn(Hostile
 // Out of memory is a message and status 1 in every command, with a JSON error object under --json, not an
 // abort: explain of a 1 MiB path in 80 MB of address space.
 TEST(DevpathOutOfMemory, IsAMessageAndStatusOne) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #endif
