@@ -526,21 +526,23 @@ TEST(BootCommands, ExplainReadsAFileAndAgreesWithToText) {
   EXPECT_EQ(Devpath({"to-text", "-f", File}).Out, Joined + "\n");
 }
 
-// A description comes from outside: its control characters are shown escaped, so it cannot fake a line of
-// the listing or drive the terminal; JSON keeps it exactly. A file name with one is written by the library
-// in the generic form, in every output.
+// A description comes from outside: its control and bidirectional characters are shown escaped, so it
+// cannot fake a line of the listing, drive the terminal or reorder what is shown; JSON keeps it exactly. A file name
+// with one is written by the library in the generic form, in every output.
 TEST(BootCommands, ControlCharactersInTextFromOutsideAreEscaped) {
   Prepare();
   fs::create_directories(Folder() + "/odd");
   const std::string File = Variable("odd/Boot0009");
-  ASSERT_EQ(Devpath({"make-load-option", "--efivarfs", "--description", "A\nBoot0000* B\x1b[2J\xc2\x85", "--path",
-                     "\\a\tb", "-o", File})
+  ASSERT_EQ(Devpath({"make-load-option", "--efivarfs", "--description", "A\nBoot0000* B\x1b[2J\xc2\x85\xe2\x80\xae",
+                     "--path", "\\a\tb", "-o", File})
                 .Status,
             0);
-  EXPECT_EQ(Devpath({"boot-entries", Folder() + "/odd"}).Out,
-            "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\t[active, category boot]\tPath(4,4,5C006100090062000000)\n");
+  EXPECT_EQ(
+      Devpath({"boot-entries", Folder() + "/odd"}).Out,
+      "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\\u202E\t[active, category boot]\tPath(4,4,5C006100090062000000)\n");
   const Outcome Json = Devpath({"load-option", "--json", File});
-  EXPECT_NE(Json.Out.find("\"description\":\"A\\nBoot0000* B\\u001b[2J\xc2\x85\""), std::string::npos) << Json.Out;
+  EXPECT_NE(Json.Out.find("\"description\":\"A\\nBoot0000* B\\u001b[2J\xc2\x85\xe2\x80\xae\""), std::string::npos)
+      << Json.Out;
   EXPECT_NE(Json.Out.find("\"text\":\"Path(4,4,5C006100090062000000)\""), std::string::npos) << Json.Out;
 }
 

@@ -964,6 +964,8 @@ const Case HostileCases[] = {
      2,
      "{\"error\":{\"message\":\"explain: unknown option --bogus\",\"offset\":null}}\n",
      "devpath: explain: unknown option --bogus (see 'devpath help explain')"},
+    // CRLF line ends read as LF ones in hex files too.
+    {{"to-text", "--hex-input", "-f", "-"}, "01 01 06 00 00 1f\r\n7f ff 04 00\r\n", 0, "Pci(0x1F,0x0)\n", ""},
     // One rule for empty items of a comma list: none anywhere.
     {{"make-load-option", "--description", "A", "--path", "Msg(1)", "--attributes", "active,", "-o", "-"},
      "",
