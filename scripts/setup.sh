@@ -6,6 +6,8 @@ packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev lib
           python3 valgrind chromium)
 # The install test: the pkg-config consumer, the man page check, the Debian package.
 packages+=(pkgconf make man-db dpkg-dev)
+# devpath path-of reads partition tables with libblkid; its tests write disk images with sfdisk.
+packages+=(libblkid-dev fdisk)
 # Node.js and npm for the page's tests; the machine may have its own newer Node.js, so Debian's is a fallback.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()

@@ -123,7 +123,7 @@ for command in $commands; do
   done
 done
 [ "$(complete_words devpath help t)" = to-text ] || fail "completion of help's COMMAND"
-[ "$(complete_words devpath make-load-option --path x --p)" = --path ] || fail "completion of a repeated --path"
+grep -qx -- --path <<<"$(complete_words devpath make-load-option --path x --p)" || fail "completion of a repeated --path"
 [ "$(complete_words devpath make-load-option --attributes h)" = hidden ] || fail "completion of --attributes"
 
 echo "== staged install (DESTDIR)"

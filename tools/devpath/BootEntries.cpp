@@ -14,6 +14,7 @@
 #include "BootCommands.h"
 #include "BootEntries.h"
 #include "CommandSupport.h"
+#include "DeviceLocation.h"
 #include "LoadOption.h"
 #include "TextEncoding.h"
 
@@ -47,6 +48,8 @@ const char BootEntriesUsage[] =
 
 const char MakeLoadOptionUsage[] =
     "usage: devpath make-load-option --description TEXT --path PATH... [OPTIONS] -o FILE\n"
+    "       devpath make-load-option --description TEXT --path-of FILE|DEVICE [OPTIONS] -o FILE\n"
+    "       devpath make-load-option --description TEXT --disk DISK --partition N [OPTIONS] -o FILE\n"
     "\n"
     "Builds a load option and writes it to FILE ('-': standard output), never to the firmware's variables:\n"
     "a FILE on efivarfs or sysfs is refused.\n"
@@ -54,6 +57,16 @@ const char MakeLoadOptionUsage[] =
     "  --description TEXT     the entry's description\n"
     "  --path PATH            a whole device path in text, read strictly as from-text reads it; give it\n"
     "                         again for more paths, stored in that order\n"
+    "  --path-of FILE|DEVICE  the path that 'devpath path-of' gives for FILE or DEVICE, stored first\n"
+    "  --disk DISK            a whole disk (block device or image file) with --partition N: the path of that\n"
+    "                         partition, stored first\n"
+    "  --partition N          with --disk, the partition\n"
+    "  --loader PATH          with --disk or a partition DEVICE, the loader file on the partition\n"
+    "  --full                 with --path-of or --disk, the hardware nodes too, as path-of --full\n"
+    "  --block-size N         the logical block size of a disk image file (default 512)\n"
+    "  --sysfs DIR            read sysfs from DIR (default /sys)\n"
+    "  --dev DIR              the device files' folder (default /dev)\n"
+    "  --mountinfo FILE       the mount table (default /proc/self/mountinfo)\n"
     "  --lenient              read the paths as the library does, as from-text --lenient does\n"
     "  --optional-data HEX    the optional data, as hex digits\n"
     "  --attributes LIST      comma-separated: active, force-reconnect, hidden, app (category\n"
@@ -605,8 +618,15 @@ bool BuildLoadOption(const ParsedArguments &Parsed, bool Prefixed, std::vector<u
       Error = "--optional-data: " + Problem->Message;
       return false;
     }
-  std::vector<uint8_t> List;
-  if (!BuildFilePathList(Parsed.Options.at("--path"), Parsed.Has("--lenient"), List, Error)) return false;
+  // The path that --path-of or --disk names comes first, then the typed ones.
+  std::vector<uint8_t> List, Typed;
+  if (auto Problem = LocatedEntryPath(Parsed, List)) {
+    Error = *Problem;
+    return false;
+  }
+  if (Parsed.Has("--path") && !BuildFilePathList(Parsed.Options.at("--path"), Parsed.Has("--lenient"), Typed, Error))
+    return false;
+  List.insert(List.end(), Typed.begin(), Typed.end());
   // Converting a path binds the library afresh, so the pool for the option is bound after the last one.
   const DEVICE_PATH_TABLES Tables = BindLibrary();
   UINT8 *Option = nullptr;
@@ -632,13 +652,23 @@ int MakeLoadOptionCommand(const std::vector<std::string> &Arguments) {
                                     {"--attributes", "LIST", false},
                                     {"--efivarfs", nullptr, false},
                                     {"--lenient", nullptr, false},
+                                    {"--path-of", "FILE", false},
+                                    {"--disk", "DISK", false},
+                                    {"--partition", "N", false},
+                                    {"--loader", "PATH", false},
+                                    {"--full", nullptr, false},
+                                    {"--block-size", "N", false},
+                                    {"--sysfs", "DIR", false},
+                                    {"--dev", "DIR", false},
+                                    {"--mountinfo", "FILE", false},
                                     {"-o", "FILE", false}},
                                    Arguments, Parsed))
     return *Status;
   if (!Parsed.Operands.empty())
     return Usage("make-load-option takes no operands: " + Parsed.Operands[0], MakeLoadOptionUsage);
   if (!Parsed.Has("--description")) return Usage("make-load-option needs --description", MakeLoadOptionUsage);
-  if (!Parsed.Has("--path")) return Usage("make-load-option needs --path", MakeLoadOptionUsage);
+  if (!Parsed.Has("--path") && !Parsed.Has("--path-of") && !Parsed.Has("--disk"))
+    return Usage("make-load-option needs --path, --path-of or --disk", MakeLoadOptionUsage);
   if (!Parsed.Has("-o")) return Usage("make-load-option needs -o FILE", MakeLoadOptionUsage);
   const std::string &OutputFile = Parsed.Value("-o");
 

@@ -13,6 +13,7 @@
 
 #include "BootCommands.h"
 #include "CommandSupport.h"
+#include "DeviceLocation.h"
 #include "DevicePathText.h"
 #include "TextEncoding.h"
 
@@ -52,6 +53,7 @@ constexpr char MainUsage[] =
     "  activate-entry     sets an entry's active attribute\n"
     "  deactivate-entry   clears an entry's active attribute\n"
     "  restore-backup     puts the variables saved before a change back\n"
+    "  path-of            the device path of a disk, a partition or a file on this machine\n"
     "  help               describes devpath or one of its commands\n"
     "\n"
     "'devpath help COMMAND' or 'devpath COMMAND --help' describes a command. '--' ends the options.\n"
@@ -202,6 +204,8 @@ int Help(std::vector<std::string> Arguments) {
     std::cout << FromTextUsage;
   } else if (Command == "to-text") {
     std::cout << ToTextUsage;
+  } else if (Command == "path-of") {
+    std::cout << devpath::PathOfUsage;
   } else if (Command == "help") {
     std::cout << MainUsage;
   } else if (const char *Text = devpath::BootCommandUsage(Command)) {
@@ -227,6 +231,7 @@ int Run(const std::vector<std::string> &Arguments) {
   if (Command == "help") return Help(Rest);
   if (Command == "from-text") return FromText(Rest);
   if (Command == "to-text") return ToText(Rest);
+  if (Command == "path-of") return devpath::PathOfCommand(Rest);
   if (auto Status = devpath::RunBootCommand(Command, Rest)) return *Status;
   return Usage("unknown command " + Command, MainUsage);
 }
