@@ -227,6 +227,7 @@ const ChangeCase ChangeCases[] = {
     {{"set-order", "1", "0"}, {{"BootOrder", "0700000001000000"}}, "changed BootOrder: 0000,0001 -> 0001,0000"},
     {{"set-boot-next", "0"}, {{"BootNext", "070000000000"}}, "changed BootNext: 0001 -> 0000"},
     {{"clear-boot-next"}, {{"BootNext", "deleted"}}, "deleted BootNext"},
+    {{"set-timeout", "0"}, {{"Timeout", "070000000000"}}, "changed Timeout: 3 seconds -> 0 (boot at once)"},
     {{"set-timeout", "65535"},
      {{"Timeout", "07000000ffff"}},
      "changed Timeout: 3 seconds -> 65535 (wait indefinitely)"},
