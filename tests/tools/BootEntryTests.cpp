@@ -526,8 +526,40 @@ TEST(BootCommands, MakeLoadOptionRefusesFirmwareFileSystems) {
       Devpath({"make-load-option", "--description", "A", "--path", "Msg(11)", "-o", "/sys/devpath-test-Boot0000"});
   EXPECT_EQ(Result.Status, 1);
   EXPECT_EQ(Result.Err,
-            "devpath: make-load-option: refusing to write /sys/devpath-test-Boot0000: it is on sysfs; make-load-option "
-            "writes only ordinary files, never firmware variables\n");
+            "devpath: make-load-option: refusing to write /sys/devpath-test-Boot0000: it is on sysfs; devpath writes "
+            "only ordinary files, never firmware variables\n");
+}
+
+// An output file is never written through a final symbolic link: a dangling one would otherwise create its
+// target (on sysfs, past the check above), and one to a file would change that file.
+TEST(BootCommands, OutputFilesAreNotWrittenThroughASymbolicLink) {
+  Prepare();
+  const std::string Links = Folder() + "/links";
+  fs::remove_all(Links);
+  fs::create_directories(Links);
+  fs::create_symlink(Links + "/target", Links + "/dangling");
+  { std::ofstream(Links + "/file") << "kept"; }
+  fs::create_symlink(Links + "/file", Links + "/to-file");
+  for (const std::string Link : {"dangling", "to-file"}) {
+    for (const std::vector<std::string> &Command :
+         {std::vector<std::string>{"make-load-option", "--description", "A", "--path", "Msg(11)", "-o"},
+          std::vector<std::string>{"from-text", "Msg(11)", "-o"}}) {
+      std::vector<std::string> Arguments = Command;
+      Arguments.push_back(Links + "/" + Link);
+      const Outcome Result = Devpath(Arguments);
+      EXPECT_EQ(Result.Status, 1);
+      EXPECT_EQ(Result.Err, "devpath: " + Command[0] + ": cannot open " + Links + "/" + Link +
+                                ": it is a symbolic link, and devpath does not write through one\n");
+    }
+  }
+  EXPECT_FALSE(fs::exists(Links + "/target"));
+  std::ifstream File(Links + "/file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), "kept");
+  // A link among the folders on the way is followed; an existing file is replaced whole.
+  fs::create_directory_symlink(Links, Links + "/folder");
+  { std::ofstream(Links + "/out") << "a longer text than the option"; }
+  EXPECT_EQ(Devpath({"from-text", "Msg(11)", "-o", Links + "/folder/out"}).Status, 0);
+  EXPECT_EQ(fs::file_size(Links + "/out"), 8u);
 }
 
 TEST(BootCommands, HelpGoesToStandardOutput) {

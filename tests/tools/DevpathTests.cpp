@@ -60,11 +60,8 @@ const Case Cases[] = {
     {{"from-text", "HardwarePath(5,0A0B)/Nope(1)"}, "", 1, "", "devpath: from-text: unknown keyword at column 22"},
     {{"from-text", "Msg(1)//Msg(1)"}, "", 1, "", "devpath: from-text: empty node at column 8"},
     {{"from-text", "Msg(1"}, "", 1, "", "devpath: from-text: '(' without a matching ')' at column 4"},
-    {{"from-text", "\xF0\x9F\x98\x80"},
-     "",
-     1,
-     "",
-     "devpath: from-text: character U+1F600 at column 1 does not fit in one UTF-16 code unit"},
+    // A character beyond U+FFFF is a surrogate pair, as the page's module takes it.
+    {{"from-text", "\xF0\x9F\x98\x80"}, "", 0, "04040a003dd800de00007fff0400\n", ""},
     {{"from-text", "ab\xC3("}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 3"},
     {{"from-text", "\xC0\xAF"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 1"},
     {{"to-text", "0105030000"}, "", 1, "", "devpath: to-text: node Length below 4 at byte offset 0"},
@@ -739,16 +736,55 @@ const Case HostileCases[] = {
      1,
      "\n",
      "devpath: from-text: standard input: line 1: '(' without a matching ')' at column 8"},
+    // Nested parentheses inside a parameter: the message quotes its start, not 2 MB.
+    {{"from-text", "-f", "-"},
+     "Pci(0," + Parentheses + std::string(Parentheses.size(), ')') + ")",
+     1,
+     "\n",
+     "devpath: from-text: standard input: line 1: column 7: parameter 2 of Pci: '" + std::string(60, '(') +
+         "...' (2097152 characters) is not a number (the library reads it as 0)"},
+    // Text from outside is quoted with its controls escaped.
+    {{"from-text", "Pci(0x1\x1B[2J,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 5: parameter 1 of Pci: '0x1\\x1B[2J' is not a number (the library reads it as "
+     "0x1)"},
+    // Node texts that would read back as other nodes, or reach the terminal raw, are written generic: three
+    // file paths named like nodes; "a", ESC "[2J", LF, "b"; U+202E.
+    {{"to-text",
+      "04041E0050006300690052006F006F007400280030007800300029000000"
+      "04042000500063006900280030007800310046002C0030007800320029000000"
+      "7fff0400"},
+     "",
+     0,
+     "Path(4,4,50006300690052006F006F007400280030007800300029000000)/"
+     "Path(4,4,500063006900280030007800310046002C0030007800320029000000)\n",
+     ""},
+    {{"to-text", "0404140061001b005b0032004a000a00620000007fff0400"},
+     "",
+     0,
+     "Path(4,4,61001B005B0032004A000A0062000000)\n",
+     ""},
+    {{"to-text", "04040C0061002E20620000007fff0400"}, "", 0, "Path(4,4,61002E2062000000)\n", ""},
+    // One rule for empty items of a comma list: none anywhere.
+    {{"make-load-option", "--description", "A", "--path", "Msg(1)", "--attributes", "active,", "-o", "-"},
+     "",
+     1,
+     "",
+     "devpath: make-load-option: --attributes: empty item 2 in 'active,'"},
+    {{"make-load-option", "--description", "A", "--path", "Msg(1)", "--attributes", "active,,hidden", "-o", "-"},
+     "",
+     1,
+     "",
+     "devpath: make-load-option: --attributes: empty item 2 in 'active,,hidden'"},
     // Invalid UTF-8: a stray byte, an encoded surrogate, a value past U+10FFFF.
     {{"from-text", "\xFF"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 1"},
     {{"from-text", "Msg(\xED\xA0\x80)"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 5"},
     {{"from-text", "Path(1,1,\xF4\x90\x80\x80)"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 10"},
-    // Characters a CHAR16 cannot hold, and a NUL, which would end the text early and drop the rest.
-    {{"from-text", "\\EFI\\\xF0\x9F\x98\x80"},
-     "",
-     1,
-     "",
-     "devpath: from-text: character U+1F600 at column 6 does not fit in one UTF-16 code unit"},
+    // A character beyond U+FFFF is taken as a surrogate pair; a NUL would end the text early and drop the
+    // rest.
+    {{"from-text", "\\EFI\\\xF0\x9F\x98\x80"}, "", 0, "040414005c004500460049005c003dd800de00007fff0400\n", ""},
     {{"from-text", "-f", "-"},
      std::string("Msg(1)\0/Msg(2)", 14),
      1,

@@ -1,6 +1,7 @@
 // Shared pieces of devpath's boot-entry commands.
 #include "CommandSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "FirmwareServices.h"
 #include "HostFirmware.h"
+#include "OutputFile.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -125,24 +127,33 @@ bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std
     std::cout.write(reinterpret_cast<const char *>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
     return true;
   }
-  std::FILE *Out = std::fopen(File.c_str(), "wb");
-  if (Out == nullptr) {
-    Error = "cannot open " + File + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
-  const int Cause = errno;
-  if (std::fclose(Out) != 0 || !Written) {
-    Error = "cannot write " + File + ": " + std::strerror(Written ? errno : Cause);
-    return false;
-  }
-  return true;
+  const int Descriptor = OpenOutputFile(File, OutputRules{}, Error);
+  if (Descriptor < 0) return false;
+  return WriteAndClose(Descriptor, File, std::string_view(reinterpret_cast<const char *>(Bytes.data()), Bytes.size()),
+                       false, Error);
 }
 
 namespace {
 
 constexpr bool IsWhiteSpace(char16_t c) {
   return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+
+}  // namespace
+
+namespace {
+
+// The strict-reading message as shown: the parameter it quotes goes through Quote (cut, controls escaped),
+// and the rest through ForTerminal.
+std::string ShownProblem(const STRICT_READING_PROBLEM &Problem, const std::u16string &Text) {
+  const std::u16string Message(Problem.Message);
+  const std::u16string_view Parameter =
+      std::u16string_view(Text).substr(Problem.ParameterStart, Problem.ParameterLength);
+  const std::u16string Quoted = u"'" + std::u16string(Parameter) + u"'";
+  const size_t At = Parameter.empty() ? std::u16string::npos : Message.find(Quoted);
+  if (At == std::u16string::npos) return ForTerminal(Utf8Of(Message));
+  return ForTerminal(Utf8Of(Message.substr(0, At))) + Quote(Parameter) +
+         ForTerminal(Utf8Of(Message.substr(At + Quoted.size())));
 }
 
 }  // namespace
@@ -169,7 +180,7 @@ bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binar
   const DEVICE_PATH_RESULT Result = Strict ? DevicePathFromTextStrict(Text.c_str(), &Tables, &Path, &Size, &Problem)
                                            : DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
   if (Strict && Problem.Message != nullptr) {
-    Error = "column " + std::to_string(Lead + Problem.Column + 1) + ": " + Utf8Of(Problem.Message);
+    Error = "column " + std::to_string(Lead + Problem.Column + 1) + ": " + ShownProblem(Problem, Text);
     if (Problem.Unchecked) Error += " (--lenient reads the path as the library does)";
     Tables.BootServices->FreePool(Problem.Message);
     return false;
@@ -207,24 +218,7 @@ std::string JsonString(const std::string &Text) {
   return Out + "\"";
 }
 
-std::string Utf8Of(const std::u16string &Text) {
-  std::string Out;
-  if (!host::Utf16ToUtf8(Text, Out)) return Out;
-  // Lone surrogates have no UTF-8 form: replace them and convert what is left.
-  std::u16string Mended = Text;
-  for (size_t i = 0; i < Mended.size(); ++i) {
-    const char16_t c = Mended[i];
-    const bool High = c >= 0xD800 && c <= 0xDBFF, Low = c >= 0xDC00 && c <= 0xDFFF;
-    if (High && i + 1 < Mended.size() && Mended[i + 1] >= 0xDC00 && Mended[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (High || Low) {
-      Mended[i] = u'\uFFFD';
-    }
-  }
-  Out.clear();
-  host::Utf16ToUtf8(Mended, Out);
-  return Out;
-}
+std::string Utf8Of(const std::u16string &Text) { return host::Utf16ToUtf8Shown(Text); }
 
 std::u16string Utf16At(const uint8_t *Bytes, size_t Count) {
   std::u16string Text(Count, u'\0');
@@ -232,24 +226,18 @@ std::u16string Utf16At(const uint8_t *Bytes, size_t Count) {
   return Text;
 }
 
-std::string ForTerminal(const std::string &Utf8) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  std::string Out;
-  for (size_t i = 0; i < Utf8.size(); ++i) {
-    const auto Byte = static_cast<unsigned char>(Utf8[i]);
-    // C1 controls U+0080..U+009F are encoded as C2 80..C2 9F.
-    const bool C1 = Byte == 0xC2 && i + 1 < Utf8.size() && static_cast<unsigned char>(Utf8[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(Utf8[i + 1]) <= 0x9F;
-    const unsigned Control = C1 ? static_cast<unsigned char>(Utf8[++i]) : Byte;
-    if (C1 || Byte < 0x20 || Byte == 0x7F) {
-      Out += "\\x";
-      Out += Digits[Control >> 4];
-      Out += Digits[Control & 0xF];
-    } else {
-      Out += Utf8[i];
+std::optional<std::vector<std::string>> SplitList(const std::string &List, std::string &Error) {
+  std::vector<std::string> Items;
+  for (size_t Start = 0;;) {
+    const size_t Comma = std::min(List.find(',', Start), List.size());
+    if (Comma == Start) {
+      Error = List.empty() ? "empty list" : "empty item " + std::to_string(Items.size() + 1) + " in " + Quote(List);
+      return std::nullopt;
     }
+    Items.push_back(List.substr(Start, Comma - Start));
+    if (Comma == List.size()) return Items;
+    Start = Comma + 1;
   }
-  return Out;
 }
 
 std::string LowerHex(const uint8_t *Bytes, size_t Size) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DevicePathText.h"
+#include "Quoting.h"
 
 namespace devpath {
 
@@ -58,7 +59,8 @@ std::string InputName(const std::string &File);
 // first byte that is neither a hex digit nor white space, which is kept last for the hex reader to name.
 std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool StopAtNonHex, std::string &Error);
 
-// Bytes to a file ("-": standard output). On failure Error says why.
+// Bytes to a file ("-": standard output), opened by OpenOutputFile: never through a final symbolic link,
+// never on efivarfs or sysfs. On failure Error says why.
 bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std::string &Error);
 
 // One path text (UTF-8) to its bytes, as from-text reads it: strictly (every parameter read in full) unless
@@ -77,9 +79,9 @@ std::u16string Utf16At(const uint8_t *Bytes, size_t Count);
 
 std::string LowerHex(const uint8_t *Bytes, size_t Size);
 
-// UTF-8 text from outside (a description, a file name in a path) made safe for a terminal line: control
-// characters (C0, DEL, C1) become "\xNN", so a name cannot start a new line or send escape sequences.
-std::string ForTerminal(const std::string &Utf8);
+// A comma list of an option ("active,hidden"), one rule for every list: no item may be empty, so "a,",
+// ",a", "a,,b" and "" are refused, with Error naming the empty item's place.
+std::optional<std::vector<std::string>> SplitList(const std::string &List, std::string &Error);
 
 }  // namespace devpath
 

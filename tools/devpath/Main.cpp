@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -28,6 +27,7 @@ using devpath::ParseArguments;
 using devpath::ParsedArguments;
 using devpath::ReadInput;
 using devpath::Usage;
+using devpath::WriteOutput;
 
 constexpr char MainUsage[] =
     "usage: devpath COMMAND [OPTIONS] ARGUMENTS\n"
@@ -132,16 +132,7 @@ int FromText(const std::vector<std::string> &Arguments) {
     std::cout << host::LowerHex(Binary) << "\n";
     return Ok;
   }
-  const std::string &OutputFile = Parsed.Value("-o");
-  if (OutputFile == "-") {
-    std::cout.write(reinterpret_cast<const char *>(Binary.data()), static_cast<std::streamsize>(Binary.size()));
-    return Ok;
-  }
-  std::ofstream Out(OutputFile, std::ios::binary | std::ios::trunc);
-  if (!Out) return Fail("from-text", "cannot open " + OutputFile + ": " + std::strerror(errno));
-  Out.write(reinterpret_cast<const char *>(Binary.data()), static_cast<std::streamsize>(Binary.size()));
-  Out.close();
-  if (!Out) return Fail("from-text", "cannot write " + OutputFile + ": " + std::strerror(errno));
+  if (!WriteOutput(Parsed.Value("-o"), Binary, Error)) return Fail("from-text", Error);
   return Ok;
 }
 
