@@ -1,6 +1,7 @@
 // devpath's boot-entry commands as built, over a folder of fixture variables that make-load-option builds
 // (and a few damaged copies): load-option, boot-entries and explain, in text and in JSON.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -226,8 +227,11 @@ const Case LoadOptionCases[] = {
      "",
      "devpath: load-option: FilePathListLength runs past the end of the option at byte offset 8\n"},
     {{"load-option", "@/nothing"}, 1, "", "devpath: load-option: cannot open @/nothing: No such file or directory\n"},
-    {{"load-option"}, 2, "", "devpath: load-option takes one FILE\n\n"},
-    {{"load-option", "--json", "--json", "x"}, 2, "", "devpath: load-option: --json given twice\n\n"},
+    {{"load-option"}, 2, "", "devpath: load-option takes one FILE (see 'devpath help load-option')\n"},
+    {{"load-option", "--json", "--json", "x"},
+     2,
+     "{\"error\":{\"message\":\"load-option: --json given twice\",\"offset\":null}}\n",
+     "devpath: load-option: --json given twice (see 'devpath help load-option')\n"},
 };
 
 const Case BootEntriesCases[] = {
@@ -331,7 +335,10 @@ const Case BootEntriesCases[] = {
     {{"boot-entries", "@/missing"}, 1, "", "devpath: boot-entries: @/missing: no such folder\n"},
     {{"boot-entries", "@/plain.bin"}, 1, "", "devpath: boot-entries: @/plain.bin is not a folder\n"},
     {{"boot-entries", "@/empty"}, 1, "", "devpath: boot-entries: @/empty holds no UEFI variables\n"},
-    {{"boot-entries", "a", "b"}, 2, "", "devpath: boot-entries takes at most one DIR\n\n"},
+    {{"boot-entries", "a", "b"},
+     2,
+     "",
+     "devpath: boot-entries takes at most one DIR (see 'devpath help boot-entries')\n"},
 };
 
 const Case MakeLoadOptionCases[] = {
@@ -349,7 +356,7 @@ const Case MakeLoadOptionCases[] = {
     {{"make-load-option", "--description", "A", "--path", "Msg(11)", "--path", "Msg(1)/Nope(2)", "-o", "@/x"},
      1,
      "",
-     "devpath: make-load-option: --path 2: unknown keyword at column 8\n"},
+     "devpath: make-load-option: --path 2: unknown keyword 'Nope' at column 8\n"},
     // Strictly, unless --lenient: then as the library reads it.
     {{"make-load-option", "--description", "A", "--path", "Msg(11)/Pci(0x100,0)", "-o", "@/x"},
      1,
@@ -386,19 +393,19 @@ const Case MakeLoadOptionCases[] = {
     {{"make-load-option", "--path", "Msg(11)", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option needs --description\n\n"},
+     "devpath: make-load-option needs --description (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option needs --path, --path-of or --disk\n\n"},
+     "devpath: make-load-option needs --path, --path-of or --disk (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "--path", "Msg(11)"},
      2,
      "",
-     "devpath: make-load-option needs -o FILE\n\n"},
+     "devpath: make-load-option needs -o FILE (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "--description", "B", "--path", "Msg(11)", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option: --description given twice\n\n"},
+     "devpath: make-load-option: --description given twice (see 'devpath help make-load-option')\n"},
 };
 
 const Case ExplainCases[] = {
@@ -455,9 +462,29 @@ const Case ExplainCases[] = {
      "{\"offset\":6,\"length\":4,\"type\":127,\"typeName\":\"End\",\"subType\":255,\"kindName\":\"End of path\","
      "\"bytes\":\"7fff0400\",\"mark\":\"pathEnd\",\"generic\":false,\"text\":\"\",\"problem\":null}],\"error\":null}\n",
      ""},
+    // Bytes go 16 a line within their column, so a long node leaves the text near; a malformed tail shows its
+    // first 16 bytes and its length.
+    {{"explain", "04041c005c0041004200430044004500", "46004700480049004a000000", "7fff0400"},
+     0,
+     "Offset  Length  Type        SubType           Bytes                             Text\n"
+     "     0      28  0x04 Media  0x04 File path    04041c005c0041004200430044004500  \\ABCDEFGHIJ\n"
+     "                                              46004700480049004a000000\n"
+     "    28       4  0x7F End    0xFF End of path  7fff0400                          (end of path)\n",
+     ""},
+    {{"explain", "7fff0400", "000102030405060708090a0b0c0d0e0f1011"},
+     1,
+     "Offset  Length  Type      SubType           Bytes                             Text\n"
+     "     0       4  0x7F End  0xFF End of path  7fff0400                          (end of path)\n"
+     "     4       -  -         -                 000102030405060708090a0b0c0d0e0f  error: bytes after the "
+     "end-of-path node\n"
+     "                                            ... 18 bytes in all\n",
+     "devpath: explain: bytes after the end-of-path node at byte offset 4\n"},
     {{"explain", "7fff04g0"}, 1, "", "devpath: explain: not a hex digit: 'g' at column 7\n"},
-    {{"explain"}, 2, "", "devpath: explain needs HEX or -f FILE\n\n"},
-    {{"explain", "-f", "x", "7fff0400"}, 2, "", "devpath: explain takes HEX or -f FILE, not both\n\n"},
+    {{"explain"}, 2, "", "devpath: explain needs HEX or -f FILE (see 'devpath help explain')\n"},
+    {{"explain", "-f", "x", "7fff0400"},
+     2,
+     "",
+     "devpath: explain takes HEX or -f FILE, not both (see 'devpath help explain')\n"},
 };
 
 class BootCommandTest : public ::testing::TestWithParam<Case> {};
@@ -471,9 +498,7 @@ TEST_P(BootCommandTest, PrintsAndExitsAsExpected) {
   const Outcome Result = Devpath(Arguments, Slurp(Variable("efivars/Boot0000")));
   EXPECT_EQ(Result.Status, C.Status);
   EXPECT_EQ(Result.Out, At(C.Out));
-  // A usage error goes on with the command's usage text: its first line and the blank after it are enough.
-  const size_t UsageText = Result.Err.find("\n\nusage:");
-  EXPECT_EQ(UsageText == std::string::npos ? Result.Err : Result.Err.substr(0, UsageText + 2), At(C.Err));
+  EXPECT_EQ(Result.Err, At(C.Err));
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadOption, BootCommandTest, ::testing::ValuesIn(LoadOptionCases));
@@ -493,8 +518,9 @@ TEST(BootCommands, ExplainReadsAFileAndAgreesWithToText) {
   std::string Line;
   std::getline(Lines, Line);
   const size_t TextColumn = Line.find("Text");
+  // Lines that only go on with a long node's bytes have no text.
   while (std::getline(Lines, Line))
-    if (Line.find("(end of path)") == std::string::npos)
+    if (Line.size() > TextColumn && Line.find("(end of path)") == std::string::npos)
       Joined += (Joined.empty() ? "" : "/") + Line.substr(TextColumn);
   EXPECT_EQ(Joined, UsbPath);
   EXPECT_EQ(Devpath({"to-text", "-f", File}).Out, Joined + "\n");
@@ -516,6 +542,46 @@ TEST(BootCommands, ControlCharactersInTextFromOutsideAreEscaped) {
   const Outcome Json = Devpath({"load-option", "--json", File});
   EXPECT_NE(Json.Out.find("\"description\":\"A\\nBoot0000* B\\u001b[2J\xc2\x85\""), std::string::npos) << Json.Out;
   EXPECT_NE(Json.Out.find("\"text\":\"Path(4,4,5C006100090062000000)\""), std::string::npos) << Json.Out;
+}
+
+// Every entry named like a variable that is no readable regular file is reported with its name, and the
+// listing goes on: BootOrder a folder; Boot0001 a dangling link, Boot0002 a link loop, Boot0003 a FIFO
+// (never opened: it would wait for a writer); Boot0004 twice, its GUID in two letter cases.
+TEST(BootCommands, EntriesThatAreNoRegularFileAreReportedAndTheListingGoesOn) {
+  Prepare();
+  const std::string Odd = Folder() + "/irregular";
+  fs::remove_all(Odd);
+  fs::create_directories(Odd + "/BootOrder" + Guid);
+  fs::create_symlink(Odd + "/nothing", Odd + "/Boot0001" + Guid);
+  fs::create_symlink(Odd + "/Boot0002" + Guid, Odd + "/Boot0002" + Guid);
+  ASSERT_EQ(mkfifo((Odd + "/Boot0003" + Guid).c_str(), 0600), 0);
+  const std::pair<std::string, std::string> Twins[] = {{"-8be4df61-93ca-11d2-aa0d-00e098032b8c", "lower"},
+                                                       {"-8BE4DF61-93CA-11D2-AA0D-00E098032B8C", "upper"}};
+  for (const auto &[Twin, Description] : Twins)
+    ASSERT_EQ(Devpath({"make-load-option", "--efivarfs", "--description", Description, "--path", "Msg(11)", "-o",
+                       Odd + "/Boot0004" + Twin})
+                  .Status,
+              0);
+  const Outcome Listing = Devpath({"boot-entries", Odd});
+  EXPECT_EQ(Listing.Status, 1);
+  EXPECT_EQ(Listing.Out,
+            "Boot0004: error: 2 files whose GUIDs differ only in letter case: Boot0004-8BE4DF61-93CA-11D2-AA0D-"
+            "00E098032B8C, Boot0004-8be4df61-93ca-11d2-aa0d-00e098032b8c; Boot0004-8be4df61-93ca-11d2-aa0d-"
+            "00e098032b8c is read\n"
+            "BootOrder: error: not a regular file but a folder\n"
+            "Boot0001  error: a symbolic link to nothing (dangling)\n"
+            "Boot0002  error: a symbolic link loop\n"
+            "Boot0003  error: not a regular file but a FIFO\n"
+            "Boot0004* lower\t[active, category boot]\tPath(3,11)\n");
+  const Outcome Json = Devpath({"boot-entries", "--json", Odd});
+  EXPECT_EQ(Json.Status, 1);
+  EXPECT_NE(
+      Json.Out.find("{\"variable\":\"BootOrder\",\"message\":\"not a regular file but a folder\",\"offset\":null}"),
+      std::string::npos)
+      << Json.Out;
+  EXPECT_NE(Json.Out.find("\"status\":\"error\",\"error\":{\"message\":\"a symbolic link loop\",\"offset\":null}"),
+            std::string::npos)
+      << Json.Out;
 }
 
 // make-load-option never writes into the firmware's variables, nor anywhere under sysfs.
