@@ -90,9 +90,9 @@ TEST_F(StrictReading, AcceptsEveryFormAReaderTakesWhole) {
       {u"Acpi(pnp0a03,0)", u"PciRoot(0x0)"},            // letters in either case
       {u"Pci(31,2)", u"Pci(0x1F,0x2)"},                 // numbers in either base
       {u"HD(1,GPT,4d8c7876-2c17-4b30-aa9f-8a0a21af5998,2048,1048576)",
-       u"HD(1,GPT,4D8C7876-2C17-4B30-AA9F-8A0A21AF5998,0x800,0x100000)"},  // a GUID in lower case
+       u"HD(1,GPT,4D8C7876-2C17-4B30-AA9F-8A0A21AF5998,0x800,0x100000)"},                  // a GUID in lower case
       {u"UsbWwid(0x781,0x5581,0x0,4C530001)", u"UsbWwid(0x781,0x5581,0x0,\"4C530001\")"},  // no quotes
-      {u"AcpiEx(@@@0000,PNP0A03,0x0,,,)", u"AcpiEx(@@@0000,PNP0A03,0x0,,,)"},  // the writer's letter for 0
+      {u"AcpiEx(@@@0000,PNP0A03,0x0,,,)", u"AcpiEx(@@@0000,PNP0A03,0x0,,,)"},              // the writer's letter for 0
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(Utf8(C.Typed));
