@@ -92,7 +92,8 @@ bool CanBeInHex(uint8_t c) { return (c >= 0x20 && c < 0x7F) || (c >= '\t' && c <
 
 }  // namespace
 
-std::string InputName(const std::string &File) { return File == "-" ? "standard input" : File; }
+// A file name comes from outside too: shown escaped, it keeps the message one line.
+std::string InputName(const std::string &File) { return File == "-" ? "standard input" : ForTerminal(File); }
 
 std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool StopAtNonHex, std::string &Error) {
   const bool Standard = File == "-";

@@ -53,7 +53,7 @@ std::optional<int> ParseArguments(const std::string &Command, const char *UsageT
 // Every input is read up to this many bytes; a longer one is refused without reading the rest.
 constexpr size_t InputLimit = size_t{4} << 20;
 
-// "standard input" for "-", else File.
+// "standard input" for "-", else File as a message shows it (control characters escaped).
 std::string InputName(const std::string &File);
 
 // File ("-": standard input) whole, through stdio, whose error flag tells a failed read (a directory) from
