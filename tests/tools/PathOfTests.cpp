@@ -425,6 +425,19 @@ TEST_F(PathOfCommand, MakeLoadOptionBuildsTheEntryFromTheLocation) {
   EXPECT_NE(Two.Err.find("has 2 partitions: choose the entry's with --partition"), std::string::npos) << Two.Err;
 }
 
+// create-entry too: a disk, a partition and a loader are the whole entry.
+TEST_F(PathOfCommand, CreateEntryBuildsTheEntryFromTheLocation) {
+  const fs::path Variables = TheMachine().Root / "efivars", Backup = TheMachine().Root / "backup";
+  fs::create_directories(Variables);
+  const Outcome Created = Devpath({"create-entry", "--efivars-dir", Variables.string(), "--backup-dir", Backup.string(),
+                                   "--force", "--description", "ESP", "--disk", TheMachine().Gpt.string(),
+                                   "--partition", "1", "--loader", "EFI/BOOT/BOOTX64.EFI"});
+  ASSERT_EQ(Created.Status, 0) << Created.Err;
+  const Outcome Read = Devpath({"load-option", (Variables / "Boot0000-8be4df61-93ca-11d2-aa0d-00e098032b8c").string()});
+  EXPECT_NE(Read.Out.find("Path 1: " + std::string(Esp) + "/\\EFI\\BOOT\\BOOTX64.EFI\n"), std::string::npos)
+      << Read.Out;
+}
+
 // On a machine whose /sys shows a block device on PCI, --full prints its PCI root and Pci nodes as sysfs
 // has them. Only reads.
 TEST(PathOfThisMachine, FullPathOfAPciBlockDevice) {
