@@ -1,8 +1,10 @@
-// KeywordReaderTable, NodeWriterTable and NodeLengthTable: one line a row, in the tables' fixed order. The
-// readers and writers live in one file per node family (TextForms.h lists them).
+// KeywordReaderTable, NodeWriterTable and NodeLengthTable: one line a row, in the tables' fixed order, and
+// their index, built from them by the compiler. The readers and writers live in one file per node family
+// (TextForms.h lists them).
 #include "DevicePathTables.h"
 
 #include "NodeLengths.h"
+#include "TableIndex.h"
 #include "TextForms.h"
 
 using namespace devicepath;
@@ -208,5 +210,84 @@ constexpr NODE_LENGTH_ROW NodeLengthTable[] = {
 };
 
 static_assert(SameKinds(NodeWriterTable, NodeLengthTable), "NodeLengthTable must list the kinds of NodeWriterTable");
+
+}  // extern "C"
+
+namespace {
+
+// The kinds whose writer's text always reads back as one node of the kind: numbers, hex digits, GUIDs and
+// fixed words between the parentheses of a keyword whose reader builds that kind. Left out: the kinds whose
+// text holds a string from the node (extended ACPI, USB WWID, iSCSI, URI, Wi-Fi, file path, BBS) and the
+// vendor kinds, one of whose forms writes nothing at all; a whole-path conversion checks their nodes' text.
+struct Kind {
+  UINT8 Type;
+  UINT8 SubType;
+};
+constexpr Kind TextReadsBack[] = {
+    {HARDWARE_DEVICE_PATH, 0x01},  {HARDWARE_DEVICE_PATH, 0x02},  {HARDWARE_DEVICE_PATH, 0x03},
+    {HARDWARE_DEVICE_PATH, 0x05},  {HARDWARE_DEVICE_PATH, 0x06},  {ACPI_DEVICE_PATH, 0x01},
+    {ACPI_DEVICE_PATH, 0x03},      {MESSAGING_DEVICE_PATH, 0x01}, {MESSAGING_DEVICE_PATH, 0x02},
+    {MESSAGING_DEVICE_PATH, 0x03}, {MESSAGING_DEVICE_PATH, 0x15}, {MESSAGING_DEVICE_PATH, 0x16},
+    {MESSAGING_DEVICE_PATH, 0x17}, {MESSAGING_DEVICE_PATH, 0x19}, {MESSAGING_DEVICE_PATH, 0x1A},
+    {MESSAGING_DEVICE_PATH, 0x1D}, {MESSAGING_DEVICE_PATH, 0x04}, {MESSAGING_DEVICE_PATH, 0x05},
+    {MESSAGING_DEVICE_PATH, 0x11}, {MESSAGING_DEVICE_PATH, 0x0F}, {MESSAGING_DEVICE_PATH, 0x12},
+    {MESSAGING_DEVICE_PATH, 0x06}, {MESSAGING_DEVICE_PATH, 0x0B}, {MESSAGING_DEVICE_PATH, 0x0C},
+    {MESSAGING_DEVICE_PATH, 0x0D}, {MESSAGING_DEVICE_PATH, 0x09}, {MESSAGING_DEVICE_PATH, 0x0E},
+    {MESSAGING_DEVICE_PATH, 0x14}, {MESSAGING_DEVICE_PATH, 0x1F}, {MESSAGING_DEVICE_PATH, 0x1B},
+    {MESSAGING_DEVICE_PATH, 0x1E}, {MEDIA_DEVICE_PATH, 0x01},     {MEDIA_DEVICE_PATH, 0x02},
+    {MEDIA_DEVICE_PATH, 0x05},     {MEDIA_DEVICE_PATH, 0x07},     {MEDIA_DEVICE_PATH, 0x06},
+    {MEDIA_DEVICE_PATH, 0x08},     {MEDIA_DEVICE_PATH, 0x09},
+};
+
+constexpr UINTN KeywordLength(const CHAR16 *Keyword) {
+  UINTN Length = 0;
+  while (Keyword[Length] != u'\0') ++Length;
+  return Length;
+}
+
+constexpr UINTN Rows(const KEYWORD_READER_ROW *Table) {
+  UINTN Count = 0;
+  while (Table[Count].Keyword != nullptr) ++Count;
+  return Count;
+}
+
+constexpr DEVICE_PATH_TABLE_INDEX BuildIndex() {
+  DEVICE_PATH_TABLE_INDEX Index{KeywordReaderTable, NodeWriterTable, NodeLengthTable, {}, {}, {}};
+  for (UINTN Row = 0; KeywordReaderTable[Row].Keyword != nullptr; ++Row) {
+    const CHAR16 *Keyword = KeywordReaderTable[Row].Keyword;
+    const UINTN Length = KeywordLength(Keyword);
+    UINTN Slot = KEYWORD_INDEX_HOME(Keyword[0], Keyword[Length - 1], Length);
+    while (Index.KeywordSlots[Slot] != 0) Slot = (Slot + 1) % KEYWORD_INDEX_SLOTS;
+    Index.KeywordSlots[Slot] = static_cast<UINT8>(Row + 1);
+  }
+  for (UINTN Row = 0; NodeWriterTable[Row].Writer != nullptr; ++Row)
+    Index.KindRows[KIND_INDEX_TYPE(NodeWriterTable[Row].Type)][NodeWriterTable[Row].SubType] =
+        static_cast<UINT8>(Row + 1);
+  for (const Kind &K : TextReadsBack) Index.KindTextReadsBack[KIND_INDEX_TYPE(K.Type)][K.SubType] = 1;
+  return Index;
+}
+
+// Every kind row has a place in the index (a place outside it would not compile), every keyword a slot,
+// and every kind whose text reads back a writer.
+constexpr bool EveryRowIndexed(const DEVICE_PATH_TABLE_INDEX &Index) {
+  UINTN Keywords = 0;
+  for (const UINT8 Slot : Index.KeywordSlots) Keywords += Slot != 0 ? 1 : 0;
+  UINTN Kinds = 0;
+  for (const auto &Type : Index.KindRows)
+    for (const UINT8 Row : Type) Kinds += Row != 0 ? 1 : 0;
+  for (const Kind &K : TextReadsBack)
+    if (Index.KindRows[KIND_INDEX_TYPE(K.Type)][K.SubType] == 0) return false;
+  return Keywords == Rows(KeywordReaderTable) && Kinds == sizeof NodeWriterTable / sizeof NodeWriterTable[0] - 1;
+}
+
+static_assert(Rows(KeywordReaderTable) < KEYWORD_INDEX_SLOTS, "the keyword index needs a free slot to end a probe");
+
+}  // namespace
+
+extern "C" {
+
+constexpr DEVICE_PATH_TABLE_INDEX DevicePathTableIndex = BuildIndex();
+
+static_assert(EveryRowIndexed(DevicePathTableIndex), "DevicePathTableIndex must hold every row of the tables");
 
 }  // extern "C"

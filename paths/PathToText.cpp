@@ -165,6 +165,7 @@ Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 L
     // The accumulator drops its text when it cannot grow.
     if (Text.Accumulator.Text == nullptr) return Written::OutOfMemory;
     if (InstanceEnd) return Written::InstanceEnd;
+    if (WriterTextAlwaysReadsBack(Text.Tables, Node->Type, Node->SubType)) return Written::Node;
     const ReadBack Check = CheckReadBack(Text.Tables, Text.Accumulator.Text, Start, Node, DisplayOnly);
     if (Check == ReadBack::OutOfMemory) return Written::OutOfMemory;
     if (Check == ReadBack::SameKind) return Written::Node;

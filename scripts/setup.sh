@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev libfmt-dev libclang-rt-14-dev clang-format clang-tidy
           python3 valgrind chromium)
-# The install test: the pkg-config consumer, the man page check, the Debian package.
-packages+=(pkgconf make man-db dpkg-dev)
+# The install test: the pkg-config consumer, the man page check, the Debian packages and lintian on them.
+packages+=(pkgconf make man-db dpkg-dev lintian)
 # devpath path-of reads partition tables with libblkid; its tests write disk images with sfdisk.
 packages+=(libblkid-dev fdisk)
 # Node.js and npm for the page's tests; the machine may have its own newer Node.js, so Debian's is a fallback.

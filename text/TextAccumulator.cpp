@@ -1,4 +1,5 @@
-// The text accumulator: each piece is measured, room is made for it, and it is written in place.
+// The text accumulator: each piece is written straight into the room the block has; one that does not fit
+// is measured, room is made for it, and it is written again.
 #include "TextAccumulator.h"
 
 #include <stdarg.h>
@@ -44,26 +45,52 @@ bool Reserve(TEXT_ACCUMULATOR *Accumulator, UINTN Length) {
   return true;
 }
 
+// Formats the piece straight into the room the block has. True when it went in whole with room to spare:
+// a piece that fills the room exactly may have been cut, and is measured like one that did not fit.
+bool WriteIntoRoom(TEXT_ACCUMULATOR *Accumulator, const CHAR16 *Format, va_list Arguments) {
+  // The room is taken only from an accumulator that keeps its invariant: the text and its NUL in the block.
+  const UINTN Units = Accumulator->Capacity / 2;
+  if (Accumulator->Text == nullptr || Accumulator->TextLength >= Units) return false;
+  UINTN Room = Units - Accumulator->TextLength;
+  if (Room > FORMAT_LIMIT) Room = FORMAT_LIMIT;
+  CHAR16 *Tail = Accumulator->Text + Accumulator->TextLength;
+  const UINTN Written = FormatEngine(Tail, Room, kWideText, Format, Arguments);
+  if (Written + 1 < Room) {
+    Accumulator->TextLength += Written;
+    return true;
+  }
+  *Tail = u'\0';
+  return false;
+}
+
 }  // namespace
 
 extern "C" CHAR16 *AppendFormatted(TEXT_ACCUMULATOR *Accumulator, const CHAR16 *Format, ...) {
   if (IsFailed(Accumulator)) return nullptr;
   va_list Arguments;
-  va_list Again;
   va_start(Arguments, Format);
+  va_list Again;
   va_copy(Again, Arguments);
-  const UINTN Length = FormatEngine(nullptr, 0, FMT_MEASURE_ONLY | kWideText, Format, Arguments);
   CHAR16 *Result = nullptr;
-  // One engine call writes at most FORMAT_LIMIT - 1 characters and its NUL: a longer piece cannot be
-  // appended whole, and a part of it would be a wrong text.
-  if (Length < FORMAT_LIMIT && Reserve(Accumulator, Length)) {
-    // Offering exactly the piece and its NUL keeps the size within the engine's limit however much room
-    // the growth reserved.
-    Accumulator->TextLength +=
-        FormatEngine(Accumulator->Text + Accumulator->TextLength, Length + 1, kWideText, Format, Again);
+  if (WriteIntoRoom(Accumulator, Format, Arguments)) {
     Result = Accumulator->Text;
   } else {
-    Fail(Accumulator);
+    // Measured, room made, and written again from the start of the arguments.
+    va_list Measure;
+    va_copy(Measure, Again);
+    const UINTN Length = FormatEngine(nullptr, 0, FMT_MEASURE_ONLY | kWideText, Format, Measure);
+    va_end(Measure);
+    // One engine call writes at most FORMAT_LIMIT - 1 characters and its NUL: a longer piece cannot be
+    // appended whole, and a part of it would be a wrong text.
+    if (Length < FORMAT_LIMIT && Reserve(Accumulator, Length)) {
+      // Offering exactly the piece and its NUL keeps the size within the engine's limit however much room
+      // the growth reserved.
+      Accumulator->TextLength +=
+          FormatEngine(Accumulator->Text + Accumulator->TextLength, Length + 1, kWideText, Format, Again);
+      Result = Accumulator->Text;
+    } else {
+      Fail(Accumulator);
+    }
   }
   va_end(Again);
   va_end(Arguments);

@@ -1,7 +1,9 @@
-// Whole paths: DevicePathFromText and DevicePathToText over typical boot paths, against the same work done
-// with the C library: nodes printed with snprintf into a growing buffer, and texts split and read with
-// strtoull, sscanf and inet_pton into one growing buffer. Both baselines are checked to give exactly the
-// corpus's bytes and text before anything is timed.
+// Whole paths: DevicePathFromText and DevicePathToText over every path of tests/corpus/BootPaths.txt,
+// against converters a C programmer would write by hand with the C library, on the same footing: UTF-16
+// text on both sides (the baselines widen what snprintf prints and narrow what strtoull and inet_pton
+// read, and that work is counted), one formatted write per field (hex data and names are copied by a loop,
+// not printed a byte at a time), and both sides allocating from the same malloc pool. Both baselines are
+// checked to give exactly the corpus's text and bytes before anything is timed.
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
 #include "BenchCases.h"
@@ -21,72 +22,82 @@
 
 namespace {
 
-// About twenty typical boot paths: disks with their partitions and loaders, USB, network boot, consoles and
-// firmware volumes.
-const char *const kPaths[] = {"SataGptLoader",
-                              "SataGptPartition",
-                              "SataMbrLoader",
-                              "NvmeGptLoader",
-                              "NvmeWholeDisk",
-                              "NvmeMbrTwoFileNodes",
-                              "UsbStickMbr",
-                              "UsbHubGptLoader",
-                              "UsbCdrom",
-                              "PxeIpv4",
-                              "PxeIpv6",
-                              "PxeVlanIpv4",
-                              "HttpBootIpv4",
-                              "HttpBootIpv6",
-                              "HttpBootMacOnly",
-                              "SerialConsoleVt100",
-                              "SerialConsoleFlowUtf8",
-                              "VendorUartConsole",
-                              "VendorMessagingConsole",
-                              "FirmwareVolumeApp",
-                              "MemoryMappedFvApp"};
-constexpr size_t kPathCount = sizeof kPaths / sizeof kPaths[0];
-
 struct PathInput {
-  std::string Text;
-  std::u16string WideText;
+  std::string Name;
+  std::u16string Text;
   std::vector<uint8_t> Bytes;
 };
 std::vector<PathInput> Paths;
 DEVICE_PATH_TABLES Tables;
 
-// ---- the C library's to-text: snprintf into a growing buffer
+// ---- the C library's to-text: snprintf for the numbers of each node, widened into a growing UTF-16 text
 
-struct CharBuffer {
-  char *Data = nullptr;
+struct WideText {
+  char16_t *Data = nullptr;
   size_t Length = 0, Capacity = 0;
 };
 
-void Grow(CharBuffer &B, size_t Needed) {
-  size_t Capacity = B.Capacity == 0 ? 64 : B.Capacity;
-  while (Capacity < Needed) Capacity *= 2;
-  B.Data = static_cast<char *>(realloc(B.Data, Capacity));
-  if (B.Data == nullptr) abort();
-  B.Capacity = Capacity;
+// Room for More units and a NUL.
+char16_t *Room(WideText &T, size_t More) {
+  if (T.Length + More + 1 > T.Capacity) {
+    size_t Capacity = T.Capacity == 0 ? 128 : T.Capacity;
+    while (Capacity < T.Length + More + 1) Capacity *= 2;
+    T.Data = static_cast<char16_t *>(realloc(T.Data, Capacity * sizeof(char16_t)));
+    if (T.Data == nullptr) abort();
+    T.Capacity = Capacity;
+  }
+  return T.Data + T.Length;
 }
 
-[[gnu::format(printf, 2, 3)]] void Print(CharBuffer &B, const char *Format, ...) {
-  for (;;) {
-    va_list Arguments;
-    va_start(Arguments, Format);
-    const int n = vsnprintf(B.Data + B.Length, B.Capacity - B.Length, Format, Arguments);
-    va_end(Arguments);
-    if (n < 0) abort();
-    if (static_cast<size_t>(n) < B.Capacity - B.Length) {
-      B.Length += static_cast<size_t>(n);
-      return;
-    }
-    Grow(B, B.Length + static_cast<size_t>(n) + 1);
-  }
+void Widen(WideText &T, const char *Text, size_t n) {
+  char16_t *To = Room(T, n);
+  for (size_t i = 0; i < n; ++i) To[i] = static_cast<unsigned char>(Text[i]);
+  T.Length += n;
 }
+
+[[gnu::format(printf, 2, 3)]] void Print(WideText &T, const char *Format, ...) {
+  char Scratch[256];
+  va_list Arguments;
+  va_start(Arguments, Format);
+  const int n = vsnprintf(Scratch, sizeof Scratch, Format, Arguments);
+  va_end(Arguments);
+  if (n < 0) abort();
+  if (static_cast<size_t>(n) < sizeof Scratch) return Widen(T, Scratch, static_cast<size_t>(n));
+  // A long piece (a URI, a target name): once more into a block of its size.
+  char *Long = static_cast<char *>(malloc(static_cast<size_t>(n) + 1));
+  if (Long == nullptr) abort();
+  va_start(Arguments, Format);
+  vsnprintf(Long, static_cast<size_t>(n) + 1, Format, Arguments);
+  va_end(Arguments);
+  Widen(T, Long, static_cast<size_t>(n));
+  free(Long);
+}
+
+void Put(WideText &T, const char *Word) { Widen(T, Word, strlen(Word)); }
 
 uint16_t U16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t *p) { return U16(p) | static_cast<uint32_t>(U16(p + 2)) << 16; }
 uint64_t U64(const uint8_t *p) { return U32(p) | static_cast<uint64_t>(U32(p + 4)) << 32; }
+uint64_t BigEndian64(const uint8_t *p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+// UTF-16 units from the node up to a NUL or Count units.
+void CopyUnits(WideText &T, const uint8_t *p, size_t Count) {
+  char16_t *To = Room(T, Count);
+  size_t i = 0;
+  for (; i < Count && U16(p + 2 * i) != 0; ++i) To[i] = U16(p + 2 * i);
+  T.Length += i;
+}
+
+void PutHex(WideText &T, const uint8_t *p, size_t n) {
+  static const char Digits[] = "0123456789ABCDEF";
+  char16_t *To = Room(T, 2 * n);
+  for (size_t i = 0; i < n; ++i) To[2 * i] = Digits[p[i] >> 4], To[2 * i + 1] = Digits[p[i] & 15];
+  T.Length += 2 * n;
+}
 
 #define GUID_FORMAT "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X"
 #define GUID_FIELDS(g) \
@@ -94,155 +105,216 @@ uint64_t U64(const uint8_t *p) { return U32(p) | static_cast<uint64_t>(U32(p + 4
 
 const uint8_t kVt100[16] = {0x65, 0x60, 0xa6, 0xdf, 0x19, 0xb4, 0xd3, 0x11,
                             0x9a, 0x2d, 0x00, 0x90, 0x27, 0x3f, 0xc1, 0x4d};
+const uint8_t kVt100Plus[16] = {0x0b, 0xc7, 0xae, 0x7b, 0xe0, 0x57, 0x76, 0x4c,
+                                0x8e, 0x87, 0x2f, 0x9e, 0x28, 0x08, 0x83, 0x43};
 const uint8_t kPcAnsi[16] = {0x53, 0x47, 0xc1, 0xe0, 0xbe, 0xf9, 0xd2, 0x11,
                              0x9a, 0x0c, 0x00, 0x90, 0x27, 0x3f, 0xc1, 0x4d};
 const uint8_t kUtf8[16] = {0xd6, 0xa0, 0x15, 0xad, 0xec, 0x8b, 0xcf, 0x4a,
                            0xa0, 0x73, 0xd0, 0x1d, 0xe7, 0x7e, 0x2d, 0x88};
 const uint8_t kFlowControl[16] = {0x9d, 0x9a, 0x49, 0x37, 0x2f, 0x54, 0x89, 0x4c,
                                   0xa0, 0x26, 0x35, 0xda, 0x14, 0x20, 0x94, 0xe4};
+// The RAM disk kinds with a keyword of their own, in the order of kRamDiskWords.
+const uint8_t kRamDisks[4][16] = {
+    {0x5a, 0x53, 0xab, 0x77, 0xfc, 0x45, 0x4b, 0x62, 0x55, 0x60, 0xf7, 0xb2, 0x81, 0xd1, 0xf9, 0x6e},
+    {0x30, 0xbd, 0x5a, 0x3d, 0x75, 0x41, 0xce, 0x87, 0x6d, 0x64, 0xd2, 0xad, 0xe5, 0x23, 0xc4, 0xbb},
+    {0xc9, 0x02, 0xea, 0x5c, 0x07, 0x4d, 0xd3, 0x69, 0x26, 0x9f, 0x44, 0x96, 0xfb, 0xe0, 0x96, 0xf9},
+    {0x88, 0x81, 0x01, 0x08, 0xcd, 0x42, 0x48, 0xbb, 0x10, 0x0f, 0x53, 0x87, 0xd5, 0x3d, 0xed, 0x3d}};
+const char *const kRamDiskWords[] = {"VirtualDisk", "VirtualCD", "PersistentVirtualDisk", "PersistentVirtualCD"};
 const char *const kParity[] = {"D", "N", "E", "O", "M", "S"};
 const char *const kStopBits[] = {"D", "1", "1.5", "2"};
 const char *const kOrigins[] = {"Static", "StatelessAutoConfigure", "StatefulAutoConfigure"};
+const char *const kBbsWords[] = {"", "Floppy", "HD", "CDROM", "PCMCIA", "USB", "Network"};
 
-void PrintIpv4(CharBuffer &B, const uint8_t *a) { Print(B, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]); }
-void PrintIpv6(CharBuffer &B, const uint8_t *a) {
-  Print(B, "%04X:%04X:%04X:%04X:%04X:%04X:%04X:%04X", a[0] << 8 | a[1], a[2] << 8 | a[3], a[4] << 8 | a[5],
+void PrintIpv4(WideText &T, const uint8_t *a) { Print(T, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]); }
+void PrintIpv6(WideText &T, const uint8_t *a) {
+  Print(T, "%04X:%04X:%04X:%04X:%04X:%04X:%04X:%04X", a[0] << 8 | a[1], a[2] << 8 | a[3], a[4] << 8 | a[5],
         a[6] << 8 | a[7], a[8] << 8 | a[9], a[10] << 8 | a[11], a[12] << 8 | a[13], a[14] << 8 | a[15]);
 }
-void PrintProtocol(CharBuffer &B, uint16_t Protocol) {
-  if (Protocol == 6)
-    Print(B, "TCP");
-  else if (Protocol == 17)
-    Print(B, "UDP");
-  else
-    Print(B, "0x%X", Protocol);
-}
-void PrintHexData(CharBuffer &B, const uint8_t *p, size_t n) {
-  for (size_t i = 0; i < n; ++i) Print(B, "%02X", p[i]);
+const char *Protocol(uint16_t Protocol, char *Number) {
+  if (Protocol == 6) return "TCP";
+  if (Protocol == 17) return "UDP";
+  snprintf(Number, 8, "0x%X", Protocol);
+  return Number;
 }
 
-void PrintNode(CharBuffer &B, const uint8_t *n, size_t Length) {
-  const unsigned Kind = n[0] << 8 | n[1];
-  switch (Kind) {
+void PrintSasTopology(WideText &T, uint16_t Topology) {
+  if ((Topology & 0x8F) == 0) return Put(T, "NoTopology,0,0,0");
+  if ((Topology & 0x0F) > 2 || (Topology & 0x80) != 0) return Print(T, "0x%X,0,0,0", Topology);
+  Print(T, "%s,%s,%s,", Topology & 0x10 ? "SATA" : "SAS", Topology & 0x20 ? "External" : "Internal",
+        Topology & 0x40 ? "Expanded" : "Direct");
+  if ((Topology & 0x0F) == 1) return Put(T, "0");
+  Print(T, "0x%X", (Topology >> 8) + 1);
+}
+
+void PrintNode(WideText &T, const uint8_t *n, size_t Length) {
+  char Number[8];
+  switch (n[0] << 8 | n[1]) {
     case 0x0101:
-      return Print(B, "Pci(0x%X,0x%X)", n[5], n[4]);
+      return Print(T, "Pci(0x%X,0x%X)", n[5], n[4]);
     case 0x0103:
-      return Print(B, "MemoryMapped(0x%X,0x%" PRIX64 ",0x%" PRIX64 ")", U32(n + 4), U64(n + 8), U64(n + 16));
-    case 0x0104:
-      Print(B, "VenHw(" GUID_FORMAT ",", GUID_FIELDS(n + 4));
-      PrintHexData(B, n + 20, Length - 20);
-      return Print(B, ")");
+      return Print(T, "MemoryMapped(0x%X,0x%" PRIX64 ",0x%" PRIX64 ")", U32(n + 4), U64(n + 8), U64(n + 16));
+    case 0x0105:
+      return Print(T, "Ctrl(0x%X)", U32(n + 4));
     case 0x0201: {
       const uint32_t Hid = U32(n + 4);
-      const char *Name = Hid == 0x0A0341D0 ? "PciRoot" : Hid == 0x0A0841D0 ? "PcieRoot" : "Serial";
-      return Print(B, "%s(0x%X)", Name, U32(n + 8));
+      const char *Name = Hid == 0x0A0341D0   ? "PciRoot"
+                         : Hid == 0x0A0841D0 ? "PcieRoot"
+                         : Hid == 0x030141D0 ? "Keyboard"
+                         : Hid == 0x050141D0 ? "Serial"
+                                             : nullptr;
+      if (Name == nullptr) return Print(T, "Acpi(PNP%04X,0x%X)", Hid >> 16, U32(n + 8));
+      return Print(T, "%s(0x%X)", Name, U32(n + 8));
     }
+    case 0x0203:
+      Print(T, "AcpiAdr(0x%X", U32(n + 4));
+      for (size_t At = 8; At + 4 <= Length; At += 4) Print(T, ",0x%X", U32(n + At));
+      return Put(T, ")");
+    case 0x0301:
+      return Print(T, "Ata(%s,%s,0x%X)", n[4] == 1 ? "Secondary" : "Primary", n[5] == 1 ? "Slave" : "Master",
+                   U16(n + 6));
+    case 0x0302:
+      return Print(T, "Scsi(0x%X,0x%X)", U16(n + 4), U16(n + 6));
     case 0x0305:
-      return Print(B, "USB(0x%X,0x%X)", n[4], n[5]);
+      return Print(T, "USB(0x%X,0x%X)", n[4], n[5]);
+    case 0x030F:
+      if (n[8] == 3) return Print(T, "UsbHID(0x%X,0x%X,0x%X,0x%X)", U16(n + 4), U16(n + 6), n[9], n[10]);
+      if (n[8] == 8) return Print(T, "UsbMassStorage(0x%X,0x%X,0x%X,0x%X)", U16(n + 4), U16(n + 6), n[9], n[10]);
+      return Print(T, "UsbClass(0x%X,0x%X,0x%X,0x%X,0x%X)", U16(n + 4), U16(n + 6), n[8], n[9], n[10]);
+    case 0x0310:
+      Print(T, "UsbWwid(0x%X,0x%X,0x%X,\"", U16(n + 6), U16(n + 8), U16(n + 4));
+      CopyUnits(T, n + 10, (Length - 10) / 2);
+      return Put(T, "\")");
     case 0x0311:
-      return Print(B, "Unit(0x%X)", n[4]);
+      return Print(T, "Unit(0x%X)", n[4]);
     case 0x0312:
-      return Print(B, "Sata(0x%X,0x%X,0x%X)", U16(n + 4), U16(n + 6), U16(n + 8));
+      return Print(T, "Sata(0x%X,0x%X,0x%X)", U16(n + 4), U16(n + 6), U16(n + 8));
+    case 0x0316:
+      Print(T, "SasEx(0x%016" PRIX64 ",0x%016" PRIX64 ",0x%X,", BigEndian64(n + 4), BigEndian64(n + 12), U16(n + 22));
+      PrintSasTopology(T, U16(n + 20));
+      return Put(T, ")");
     case 0x0317:
-      return Print(B, "NVMe(0x%X,%02X-%02X-%02X-%02X-%02X-%02X-%02X-%02X)", U32(n + 4), n[15], n[14], n[13], n[12],
+      return Print(T, "NVMe(0x%X,%02X-%02X-%02X-%02X-%02X-%02X-%02X-%02X)", U32(n + 4), n[15], n[14], n[13], n[12],
                    n[11], n[10], n[9], n[8]);
+    case 0x031A:
+      return Print(T, "SD(0x%X)", n[4]);
+    case 0x031D:
+      return Print(T, "eMMC(0x%X)", n[4]);
     case 0x030B:
-      return Print(B, "MAC(%02X%02X%02X%02X%02X%02X,0x%X)", n[4], n[5], n[6], n[7], n[8], n[9], n[36]);
+      Put(T, "MAC(");
+      PutHex(T, n + 4, n[36] <= 1 ? 6 : 32);
+      return Print(T, ",0x%X)", n[36]);
     case 0x030C:
-      Print(B, "IPv4(");
-      PrintIpv4(B, n + 8);
-      Print(B, ",");
-      PrintProtocol(B, U16(n + 16));
-      Print(B, ",%s,", n[18] ? "Static" : "DHCP");
-      PrintIpv4(B, n + 4);
-      Print(B, ",");
-      PrintIpv4(B, n + 19);
-      Print(B, ",");
-      PrintIpv4(B, n + 23);
-      return Print(B, ")");
+      Put(T, "IPv4(");
+      PrintIpv4(T, n + 8);
+      Print(T, ",%s,%s,", Protocol(U16(n + 16), Number), n[18] ? "Static" : "DHCP");
+      PrintIpv4(T, n + 4);
+      Put(T, ",");
+      PrintIpv4(T, n + 19);
+      Put(T, ",");
+      PrintIpv4(T, n + 23);
+      return Put(T, ")");
     case 0x030D:
-      Print(B, "IPv6(");
-      PrintIpv6(B, n + 20);
-      Print(B, ",");
-      PrintProtocol(B, U16(n + 40));
-      Print(B, ",%s,", kOrigins[n[42]]);
-      PrintIpv6(B, n + 4);
-      Print(B, ",0x%X,", n[43]);
-      PrintIpv6(B, n + 44);
-      return Print(B, ")");
+      Put(T, "IPv6(");
+      PrintIpv6(T, n + 20);
+      Print(T, ",%s,%s,", Protocol(U16(n + 40), Number), kOrigins[n[42] < 2 ? n[42] : 2]);
+      PrintIpv6(T, n + 4);
+      Print(T, ",0x%X,", n[43]);
+      PrintIpv6(T, n + 44);
+      return Put(T, ")");
+    case 0x0313:
+      Print(T, "iSCSI(%s,0x%X,0x", reinterpret_cast<const char *>(n + 18), U16(n + 16));
+      PutHex(T, n + 8, 8);
+      return Print(T, ",%s,%s,%s,%s)", U16(n + 6) & 0x0002 ? "CRC32C" : "None", U16(n + 6) & 0x0008 ? "CRC32C" : "None",
+                   U16(n + 6) & 0x0800   ? "None"
+                   : U16(n + 6) & 0x1000 ? "CHAP_UNI"
+                                         : "CHAP_BI",
+                   U16(n + 4) == 0 ? "TCP" : "reserved");
     case 0x0314:
-      return Print(B, "Vlan(%d)", U16(n + 4));
+      return Print(T, "Vlan(%d)", U16(n + 4));
     case 0x031F:
-      Print(B, "Dns(");
+      Put(T, "Dns(");
       for (size_t At = 5; At < Length; At += 16) {
-        if (At != 5) Print(B, ",");
-        n[4] ? PrintIpv6(B, n + At) : PrintIpv4(B, n + At);
+        if (At != 5) Put(T, ",");
+        n[4] ? PrintIpv6(T, n + At) : PrintIpv4(T, n + At);
       }
-      return Print(B, ")");
+      return Put(T, ")");
     case 0x0318:
-      return Print(B, "Uri(%.*s)", static_cast<int>(Length - 4), reinterpret_cast<const char *>(n + 4));
+      return Print(T, "Uri(%.*s)", static_cast<int>(Length - 4), reinterpret_cast<const char *>(n + 4));
     case 0x030E:
-      return Print(B, "Uart(%" PRIu64 ",%d,%s,%s)", U64(n + 8), n[16], kParity[n[17]], kStopBits[n[18]]);
+      return Print(T, "Uart(%" PRIu64 ",%d,%s,%s)", U64(n + 8), n[16], kParity[n[17]], kStopBits[n[18]]);
     case 0x030A:
-      if (memcmp(n + 4, kVt100, 16) == 0) return Print(B, "VenVt100()");
-      if (memcmp(n + 4, kPcAnsi, 16) == 0) return Print(B, "VenPcAnsi()");
-      if (memcmp(n + 4, kUtf8, 16) == 0) return Print(B, "VenUtf8()");
+      if (memcmp(n + 4, kVt100, 16) == 0) return Put(T, "VenVt100()");
+      if (memcmp(n + 4, kVt100Plus, 16) == 0) return Put(T, "VenVt100Plus()");
+      if (memcmp(n + 4, kPcAnsi, 16) == 0) return Put(T, "VenPcAnsi()");
+      if (memcmp(n + 4, kUtf8, 16) == 0) return Put(T, "VenUtf8()");
       if (memcmp(n + 4, kFlowControl, 16) == 0) {
-        const uint32_t Flow = U32(n + 20);
-        return Print(B, "UartFlowCtrl(%s)", Flow == 1 ? "Hardware" : Flow == 2 ? "XonXoff" : "None");
+        const uint32_t Flow = U32(n + 20) & 3;
+        return Print(T, "UartFlowCtrl(%s)", Flow == 1 ? "Hardware" : Flow == 2 ? "XonXoff" : "None");
       }
-      Print(B, "VenMsg(" GUID_FORMAT ",", GUID_FIELDS(n + 4));
-      PrintHexData(B, n + 20, Length - 20);
-      return Print(B, ")");
+      [[fallthrough]];
+    case 0x0104:
+      Print(T, "%s(" GUID_FORMAT, n[0] == 1 ? "VenHw" : "VenMsg", GUID_FIELDS(n + 4));
+      if (Length > 20) Put(T, ",");
+      PutHex(T, n + 20, Length - 20);
+      return Put(T, ")");
     case 0x0401:
       if (n[41] == 2)
-        return Print(B, "HD(%d,GPT," GUID_FORMAT ",0x%" PRIX64 ",0x%" PRIX64 ")", U32(n + 4), GUID_FIELDS(n + 24),
+        return Print(T, "HD(%u,GPT," GUID_FORMAT ",0x%" PRIX64 ",0x%" PRIX64 ")", U32(n + 4), GUID_FIELDS(n + 24),
                      U64(n + 8), U64(n + 16));
-      return Print(B, "HD(%d,MBR,0x%08X,0x%" PRIX64 ",0x%" PRIX64 ")", U32(n + 4), U32(n + 24), U64(n + 8),
+      return Print(T, "HD(%u,MBR,0x%08X,0x%" PRIX64 ",0x%" PRIX64 ")", U32(n + 4), U32(n + 24), U64(n + 8),
                    U64(n + 16));
     case 0x0402:
-      return Print(B, "CDROM(0x%X,0x%" PRIX64 ",0x%" PRIX64 ")", U32(n + 4), U64(n + 8), U64(n + 16));
-    case 0x0404: {
-      // The name is UTF-16 in the node; the C library prints wide text from wchar_t, through "%ls".
-      wchar_t Name[256];
-      const size_t Units = (Length - 4) / 2;
-      for (size_t i = 0; i < Units && i < 255; ++i) Name[i] = U16(n + 4 + 2 * i);
-      Name[Units < 255 ? Units : 255] = 0;
-      return Print(B, "%ls", Name);
-    }
+      return Print(T, "CDROM(0x%X,0x%" PRIX64 ",0x%" PRIX64 ")", U32(n + 4), U64(n + 8), U64(n + 16));
+    case 0x0404:
+      return CopyUnits(T, n + 4, (Length - 4) / 2);
     case 0x0406:
-      return Print(B, "FvFile(" GUID_FORMAT ")", GUID_FIELDS(n + 4));
+      return Print(T, "FvFile(" GUID_FORMAT ")", GUID_FIELDS(n + 4));
     case 0x0407:
-      return Print(B, "Fv(" GUID_FORMAT ")", GUID_FIELDS(n + 4));
+      return Print(T, "Fv(" GUID_FORMAT ")", GUID_FIELDS(n + 4));
+    case 0x0409:
+      for (int i = 0; i < 4; ++i)
+        if (memcmp(n + 20, kRamDisks[i], 16) == 0)
+          return Print(T, "%s(0x%" PRIX64 ",0x%" PRIX64 ",%d)", kRamDiskWords[i], U64(n + 4), U64(n + 12), U16(n + 36));
+      return Print(T, "RamDisk(0x%" PRIX64 ",0x%" PRIX64 ",%d," GUID_FORMAT ")", U64(n + 4), U64(n + 12), U16(n + 36),
+                   GUID_FIELDS(n + 20));
+    case 0x0501: {
+      const uint16_t Type = U16(n + 4);
+      const char *Description = reinterpret_cast<const char *>(n + 8);
+      if (Type >= 1 && Type <= 6) return Print(T, "BBS(%s,%s,0x%X)", kBbsWords[Type], Description, U16(n + 6));
+      return Print(T, "BBS(0x%X,%s,0x%X)", Type, Description, U16(n + 6));
+    }
     default:
-      return Print(B, "Path(%d,%d)", n[0], n[1]);
+      Print(T, "Path(%d,%d", n[0], n[1]);
+      if (Length > 4) Put(T, ",");
+      PutHex(T, n + 4, Length - 4);
+      return Put(T, ")");
   }
 }
 
 // The text of a whole path; the caller frees Data.
-CharBuffer LibcToText(const uint8_t *Path, size_t Size) {
-  CharBuffer B;
-  Grow(B, 64);
-  B.Data[0] = 0;
+WideText LibcToText(const uint8_t *Path, size_t Size) {
+  WideText T;
+  *Room(T, 0) = 0;
   bool First = true;
   for (size_t At = 0; At + 4 <= Size;) {
     const uint8_t *n = Path + At;
     const size_t Length = U16(n + 2);
     if (n[0] == 0x7F) {
       if (n[1] == 0xFF) break;
-      Print(B, ",");
+      Put(T, ",");
       First = true;
     } else {
-      if (!First) Print(B, "/");
-      PrintNode(B, n, Length);
+      if (!First) Put(T, "/");
+      PrintNode(T, n, Length);
       First = false;
     }
     At += Length;
   }
-  return B;
+  T.Data[T.Length] = 0;
+  return T;
 }
 
-// ---- the C library's from-text: split and read with strtoull, sscanf and inet_pton
+// ---- the C library's from-text: the UTF-16 text narrowed, split, and read with strtoull and inet_pton
 
 struct ByteBuffer {
   uint8_t *Data = nullptr;
@@ -270,19 +342,12 @@ uint8_t *NewNode(ByteBuffer &B, uint8_t Type, uint8_t SubType, size_t Length) {
 void Put16(uint8_t *p, uint64_t v) { p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8); }
 void Put32(uint8_t *p, uint64_t v) { Put16(p, v), Put16(p + 2, v >> 16); }
 void Put64(uint8_t *p, uint64_t v) { Put32(p, v), Put32(p + 4, v >> 32); }
+void PutBigEndian64(uint8_t *p, uint64_t v) {
+  for (int i = 7; i >= 0; --i, v >>= 8) p[i] = static_cast<uint8_t>(v);
+}
 
 uint64_t Number(const char *Text) { return strtoull(Text, nullptr, 0); }
 uint64_t Decimal(const char *Text) { return strtoull(Text, nullptr, 10); }
-
-void ReadGuid(const char *Text, uint8_t *g) {
-  unsigned Data1;
-  unsigned short Data2, Data3;
-  sscanf(Text, "%8x-%4hx-%4hx-%2hhx%2hhx-%2hhx%2hhx%2hhx%2hhx%2hhx%2hhx", &Data1, &Data2, &Data3, &g[8], &g[9], &g[10],
-         &g[11], &g[12], &g[13], &g[14], &g[15]);
-  Put32(g, Data1);
-  Put16(g + 4, Data2);
-  Put16(g + 6, Data3);
-}
 
 // Hex digit pairs to bytes in text order, sixteen digits per strtoull.
 void ReadHexBytes(const char *Text, size_t Digits, uint8_t *To) {
@@ -294,6 +359,16 @@ void ReadHexBytes(const char *Text, size_t Digits, uint8_t *To) {
     const uint64_t Value = strtoull(Chunk, nullptr, 16);
     for (size_t i = 0; i < n / 2; ++i) *To++ = static_cast<uint8_t>(Value >> (8 * (n / 2 - 1 - i)));
   }
+}
+
+// The three numeric groups by strtoul, the last two as bytes.
+void ReadGuid(const char *Text, uint8_t *g) {
+  char *End;
+  Put32(g, strtoul(Text, &End, 16));
+  Put16(g + 4, strtoul(End + 1, &End, 16));
+  Put16(g + 6, strtoul(End + 1, &End, 16));
+  ReadHexBytes(End + 1, 4, g + 8);
+  ReadHexBytes(End + 6, 12, g + 10);
 }
 
 void ReadAddress(const char *Text, bool Ipv6, uint8_t *To) { inet_pton(Ipv6 ? AF_INET6 : AF_INET, Text, To); }
@@ -317,12 +392,36 @@ void AddVendor(ByteBuffer &B, uint8_t Type, const uint8_t *Guid, const char *Dat
   ReadHexBytes(Data, Digits, n + 20);
 }
 
+uint16_t ReadSasTopology(char **Args) {
+  const bool Sata = strcmp(Args[0], "SATA") == 0;
+  if (strcmp(Args[0], "NoTopology") == 0) return 0;
+  if (!Sata && strcmp(Args[0], "SAS") != 0) return static_cast<uint16_t>(Number(Args[0]));
+  const uint16_t Bay = static_cast<uint16_t>(Number(Args[3]));
+  uint16_t Topology = Bay == 0 ? 0x0001 : static_cast<uint16_t>((Bay - 1) << 8 | 0x0002);
+  if (Sata) Topology |= 0x10;
+  if (strcmp(Args[1], "External") == 0) Topology |= 0x20;
+  if (strcmp(Args[2], "Expanded") == 0) Topology |= 0x40;
+  return Topology;
+}
+
+void AddUsbClass(ByteBuffer &B, uint8_t Class, char **Args) {
+  uint8_t *n = NewNode(B, 3, 0x0F, 11);
+  Put16(n + 4, Number(Args[0]));
+  Put16(n + 6, Number(Args[1]));
+  n[8] = Class;
+  n[9] = static_cast<uint8_t>(Number(Args[2]));
+  n[10] = static_cast<uint8_t>(Number(Args[3]));
+}
+
 // One node: Keyword and its arguments, each a NUL-ended text.
 void ReadNode(ByteBuffer &B, const char *Keyword, char **Args, int Count) {
   uint8_t *n;
   if (strcmp(Keyword, "PciRoot") == 0) return AddAcpi(B, 0x0A0341D0, Args[0]);
   if (strcmp(Keyword, "PcieRoot") == 0) return AddAcpi(B, 0x0A0841D0, Args[0]);
   if (strcmp(Keyword, "Serial") == 0) return AddAcpi(B, 0x050141D0, Args[0]);
+  if (strcmp(Keyword, "Keyboard") == 0) return AddAcpi(B, 0x030141D0, Args[0]);
+  if (strcmp(Keyword, "UsbHID") == 0) return AddUsbClass(B, 3, Args);
+  if (strcmp(Keyword, "UsbMassStorage") == 0) return AddUsbClass(B, 8, Args);
   if (strcmp(Keyword, "Pci") == 0) {
     n = NewNode(B, 1, 1, 6);
     n[5] = static_cast<uint8_t>(Number(Args[0]));
@@ -356,9 +455,36 @@ void ReadNode(ByteBuffer &B, const char *Keyword, char **Args, int Count) {
     n = NewNode(B, 3, 5, 6);
     n[4] = static_cast<uint8_t>(Number(Args[0]));
     n[5] = static_cast<uint8_t>(Number(Args[1]));
-  } else if (strcmp(Keyword, "Unit") == 0) {
-    n = NewNode(B, 3, 0x11, 5);
+  } else if (strcmp(Keyword, "Unit") == 0 || strcmp(Keyword, "SD") == 0 || strcmp(Keyword, "eMMC") == 0) {
+    n = NewNode(B, 3, Keyword[0] == 'U' ? 0x11 : Keyword[0] == 'S' ? 0x1A : 0x1D, 5);
     n[4] = static_cast<uint8_t>(Number(Args[0]));
+  } else if (strcmp(Keyword, "Ctrl") == 0) {
+    n = NewNode(B, 1, 5, 8);
+    Put32(n + 4, Number(Args[0]));
+  } else if (strcmp(Keyword, "Ata") == 0) {
+    n = NewNode(B, 3, 1, 8);
+    n[4] = strcmp(Args[0], "Secondary") == 0;
+    n[5] = strcmp(Args[1], "Slave") == 0;
+    Put16(n + 6, Number(Args[2]));
+  } else if (strcmp(Keyword, "Scsi") == 0) {
+    n = NewNode(B, 3, 2, 8);
+    Put16(n + 4, Number(Args[0]));
+    Put16(n + 6, Number(Args[1]));
+  } else if (strcmp(Keyword, "SasEx") == 0) {
+    n = NewNode(B, 3, 0x16, 24);
+    PutBigEndian64(n + 4, Number(Args[0]));
+    PutBigEndian64(n + 12, Number(Args[1]));
+    Put16(n + 22, Number(Args[2]));
+    Put16(n + 20, ReadSasTopology(Args + 3));
+  } else if (strcmp(Keyword, "UsbWwid") == 0) {
+    char *Serial = Args[3];
+    size_t Units = strlen(Serial);
+    if (Units >= 2 && Serial[0] == '"' && Serial[Units - 1] == '"') ++Serial, Units -= 2;
+    n = NewNode(B, 3, 0x10, 10 + 2 * Units);
+    Put16(n + 4, Number(Args[2]));
+    Put16(n + 6, Number(Args[0]));
+    Put16(n + 8, Number(Args[1]));
+    for (size_t i = 0; i < Units; ++i) Put16(n + 10 + 2 * i, static_cast<uint8_t>(Serial[i]));
   } else if (strcmp(Keyword, "MAC") == 0) {
     n = NewNode(B, 3, 0x0B, 37);
     ReadHexBytes(Args[0], strlen(Args[0]), n + 4);
@@ -380,6 +506,19 @@ void ReadNode(ByteBuffer &B, const char *Keyword, char **Args, int Count) {
     ReadAddress(Args[3], true, n + 4);
     n[43] = static_cast<uint8_t>(Number(Args[4]));
     ReadAddress(Args[5], true, n + 44);
+  } else if (strcmp(Keyword, "iSCSI") == 0) {
+    const size_t Name = strlen(Args[0]);
+    n = NewNode(B, 3, 0x13, 19 + Name);
+    memcpy(n + 18, Args[0], Name);
+    Put16(n + 16, Number(Args[1]));
+    PutBigEndian64(n + 8, Number(Args[2]));
+    uint16_t Login = 0;
+    if (strcmp(Args[3], "CRC32C") == 0) Login |= 0x0002;
+    if (strcmp(Args[4], "CRC32C") == 0) Login |= 0x0008;
+    if (strcmp(Args[5], "None") == 0) Login |= 0x0800;
+    if (strcmp(Args[5], "CHAP_UNI") == 0) Login |= 0x1000;
+    Put16(n + 6, Login);
+    Put16(n + 4, Args[6][0] == 0 || strcmp(Args[6], "TCP") == 0 ? 0 : 1);
   } else if (strcmp(Keyword, "Vlan") == 0) {
     n = NewNode(B, 3, 0x14, 6);
     Put16(n + 4, Decimal(Args[0]));
@@ -406,6 +545,8 @@ void ReadNode(ByteBuffer &B, const char *Keyword, char **Args, int Count) {
     Put32(n + 20, strcmp(Args[0], "Hardware") == 0 ? 1 : strcmp(Args[0], "XonXoff") == 0 ? 2 : 0);
   } else if (strcmp(Keyword, "VenVt100") == 0) {
     AddVendor(B, 3, kVt100, nullptr);
+  } else if (strcmp(Keyword, "VenVt100Plus") == 0) {
+    AddVendor(B, 3, kVt100Plus, nullptr);
   } else if (strcmp(Keyword, "VenPcAnsi") == 0) {
     AddVendor(B, 3, kPcAnsi, nullptr);
   } else if (strcmp(Keyword, "VenUtf8") == 0) {
@@ -414,6 +555,9 @@ void ReadNode(ByteBuffer &B, const char *Keyword, char **Args, int Count) {
     uint8_t Guid[16];
     ReadGuid(Args[0], Guid);
     AddVendor(B, Keyword[3] == 'H' ? 1 : 3, Guid, Count > 1 ? Args[1] : nullptr);
+  } else if (strcmp(Keyword, "AcpiAdr") == 0) {
+    n = NewNode(B, 2, 3, 4 + 4 * static_cast<size_t>(Count));
+    for (int i = 0; i < Count; ++i) Put32(n + 4 + 4 * i, Number(Args[i]));
   } else if (strcmp(Keyword, "MemoryMapped") == 0) {
     n = NewNode(B, 1, 3, 24);
     Put32(n + 4, Number(Args[0]));
@@ -422,12 +566,33 @@ void ReadNode(ByteBuffer &B, const char *Keyword, char **Args, int Count) {
   } else if (strcmp(Keyword, "Fv") == 0 || strcmp(Keyword, "FvFile") == 0) {
     n = NewNode(B, 4, Keyword[2] == 0 ? 7 : 6, 20);
     ReadGuid(Args[0], n + 4);
+  } else if (strcmp(Keyword, "BBS") == 0) {
+    const size_t Description = strlen(Args[1]);
+    n = NewNode(B, 5, 1, 9 + Description);
+    uint16_t Type = 0;
+    for (uint16_t i = 1; i <= 6; ++i)
+      if (strcmp(Args[0], kBbsWords[i]) == 0) Type = i;
+    Put16(n + 4, Type != 0 ? Type : Number(Args[0]));
+    Put16(n + 6, Number(Args[2]));
+    memcpy(n + 8, Args[1], Description);
+  } else {
+    for (int i = 0; i < 4; ++i) {
+      if (strcmp(Keyword, kRamDiskWords[i]) != 0) continue;
+      n = NewNode(B, 4, 9, 38);
+      Put64(n + 4, Number(Args[0]));
+      Put64(n + 12, Number(Args[1]));
+      memcpy(n + 20, kRamDisks[i], 16);
+      Put16(n + 36, Number(Args[2]));
+    }
   }
 }
 
-// The bytes of a whole path; the caller frees Data. Work is a copy of the text that is cut in place.
-ByteBuffer LibcFromText(const char *Text, size_t Length, char *Work) {
-  memcpy(Work, Text, Length + 1);
+// The bytes of a whole path; the caller frees Data. Work holds the text narrowed to 8 bits (the corpus is
+// ASCII), which is then cut in place.
+ByteBuffer LibcFromText(const char16_t *Text, char *Work) {
+  size_t Units = 0;
+  for (; Text[Units] != 0; ++Units) Work[Units] = static_cast<char>(Text[Units]);
+  Work[Units] = 0;
   ByteBuffer B;
   char *p = Work;
   while (*p != 0) {
@@ -442,9 +607,9 @@ ByteBuffer LibcFromText(const char *Text, size_t Length, char *Work) {
     const char Separator = *p;
     if (*p != 0) *p++ = 0;
     if (Open == nullptr) {
-      const size_t Units = strlen(Start);
-      uint8_t *n = NewNode(B, 4, 4, 4 + 2 * (Units + 1));
-      for (size_t i = 0; i < Units; ++i) n[4 + 2 * i] = static_cast<uint8_t>(Start[i]);
+      const size_t Length = strlen(Start);
+      uint8_t *n = NewNode(B, 4, 4, 4 + 2 * (Length + 1));
+      for (size_t i = 0; i < Length; ++i) n[4 + 2 * i] = static_cast<uint8_t>(Start[i]);
     } else {
       *Open = 0;
       char *Args[8] = {};
@@ -480,19 +645,19 @@ void ToTextOurs(size_t i) {
   Tables.BootServices->FreePool(Text);
 }
 void ToTextLibc(size_t i) {
-  CharBuffer B = LibcToText(Paths[i].Bytes.data(), Paths[i].Bytes.size());
-  Keep(B.Data);
-  free(B.Data);
+  WideText T = LibcToText(Paths[i].Bytes.data(), Paths[i].Bytes.size());
+  Keep(T.Data);
+  free(T.Data);
 }
 void FromTextOurs(size_t i) {
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
   UINTN Size = 0;
-  Keep(DevicePathFromText(reinterpret_cast<const CHAR16 *>(Paths[i].WideText.c_str()), &Tables, &Path, &Size));
+  Keep(DevicePathFromText(reinterpret_cast<const CHAR16 *>(Paths[i].Text.c_str()), &Tables, &Path, &Size));
   Keep(Path);
   Tables.BootServices->FreePool(Path);
 }
 void FromTextLibc(size_t i) {
-  ByteBuffer B = LibcFromText(Paths[i].Text.c_str(), Paths[i].Text.size(), Work.data());
+  ByteBuffer B = LibcFromText(Paths[i].Text.c_str(), Work.data());
   Keep(B.Data);
   free(B.Data);
 }
@@ -505,30 +670,28 @@ void Check(bool Same, const std::string &What, const std::string &Name, const st
 
 void MakeInputs() {
   Tables = DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, DriverBootServices};
-  const std::vector<BootPathEntry> Entries = ReadBootPathCorpus(PCIHOOK_BOOT_PATH_CORPUS);
   size_t Longest = 0;
-  for (const char *Name : kPaths) {
-    const BootPathEntry *Found = nullptr;
-    for (const BootPathEntry &Entry : Entries)
-      if (Entry.Name == Name && Entry.Error.empty()) Found = &Entry;
-    Check(Found != nullptr, "entry", Name, "missing");
-    Paths.push_back({Found->Text, Utf16(Found->Text), FromHex(Found->Bytes)});
-    Longest = std::max(Longest, Found->Text.size());
+  for (const BootPathEntry &Entry : ReadBootPathCorpus(PCIHOOK_BOOT_PATH_CORPUS)) {
+    if (!Entry.Error.empty()) continue;
+    Paths.push_back({Entry.Name, Utf16(Entry.Text), FromHex(Entry.Bytes)});
+    Longest = std::max(Longest, Paths.back().Text.size());
   }
+  Check(!Paths.empty(), "corpus", PCIHOOK_BOOT_PATH_CORPUS, "no paths");
   Work.resize(Longest + 1);
   for (const PathInput &P : Paths) {
-    const std::string Name = P.Text.substr(0, 40);
-    CharBuffer T = LibcToText(P.Bytes.data(), P.Bytes.size());
-    Check(std::string(T.Data, T.Length) == P.Text, "snprintf text", Name, std::string(T.Data, T.Length));
+    WideText T = LibcToText(P.Bytes.data(), P.Bytes.size());
+    const std::u16string Text(T.Data, T.Length);
+    Check(Text == P.Text, "snprintf text", P.Name, Utf8(Text));
     free(T.Data);
-    ByteBuffer B = LibcFromText(P.Text.c_str(), P.Text.size(), Work.data());
-    Check(std::vector<uint8_t>(B.Data, B.Data + B.Length) == P.Bytes, "strtoull bytes", Name, Hex(B.Data, B.Length));
+    ByteBuffer B = LibcFromText(P.Text.c_str(), Work.data());
+    Check(std::vector<uint8_t>(B.Data, B.Data + B.Length) == P.Bytes, "strtoull bytes", P.Name, Hex(B.Data, B.Length));
     free(B.Data);
-    CHAR16 *Text = nullptr;
+    CHAR16 *Ours = nullptr;
     DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(P.Bytes.data()), P.Bytes.size(), FALSE, TRUE,
-                     &Tables, &Text);
-    Check(Text != nullptr && Utf8(reinterpret_cast<const char16_t *>(Text)) == P.Text, "library text", Name, "");
-    Tables.BootServices->FreePool(Text);
+                     &Tables, &Ours);
+    Check(Ours != nullptr && std::u16string(reinterpret_cast<const char16_t *>(Ours)) == P.Text, "library text", P.Name,
+          "");
+    Tables.BootServices->FreePool(Ours);
   }
 }
 
@@ -538,6 +701,7 @@ void AddPathCases(std::vector<BenchCase> &Cases) {
   MakeInputs();
   std::vector<size_t> TextBytes;
   for (const PathInput &P : Paths) TextBytes.push_back(P.Text.size());
-  Cases.push_back({"DevicePathToText", kPathCount, {{"ours", ToTextOurs}, {"snprintf", ToTextLibc}}, TextBytes});
-  Cases.push_back({"DevicePathFromText", kPathCount, {{"ours", FromTextOurs}, {"strtoull", FromTextLibc}}, TextBytes});
+  Cases.push_back({"DevicePathToText", Paths.size(), {{"ours", ToTextOurs}, {"snprintf", ToTextLibc}}, TextBytes});
+  Cases.push_back(
+      {"DevicePathFromText", Paths.size(), {{"ours", FromTextOurs}, {"strtoull", FromTextLibc}}, TextBytes});
 }

@@ -1,50 +1,59 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the tree as a user and a tool writer meet it: the
 # files it holds (and none of the tests' or the host firmware's), devpath run from the prefix, two consumer
-# programs built against it (find_package and pkg-config), the man page, the bash completion, a staged
-# DESTDIR install, and the Debian package's contents.
-# usage: InstallTest.sh BUILD_DIR WORK_DIR VERSION LIBDIR IMAGES(ON|OFF)
+# programs built against it (find_package and pkg-config), the prefix moved, the man page, the bash
+# completion, a staged DESTDIR install; then the Debian packages: each one's files and fields, lintian, and
+# all of them unpacked (dpkg-deb -x, never installed) into a temporary root, where devpath runs and the
+# consumers build against the -dev package.
+# usage: InstallTest.sh BUILD_DIR WORK_DIR VERSION LIBDIR IMAGES(ON|OFF) PACKAGE_VERSION SOURCE_DIR
 set -euo pipefail
-build=$1 work=$2 version=$3 libdir=$4 images=$5
+build=$1 work=$2 version=$3 libdir=$4 images=$5 package_version=$6 source=$7
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 prefix=$work/prefix
+soversion=${version%.*}
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
+# What each package holds under /usr besides its doc/ and lintian/ files; the prefix install holds the same
+# files under the prefix. A stray header or library (test support, the host firmware) shows here.
+library_package=libpcidevicehook$soversion
+packages=(devpath "$library_package" libpcidevicehook-dev)
+declare -A payload
+payload[devpath]="bin/devpath share/bash-completion/completions/devpath share/man/man1/devpath.1.gz"
+payload[$library_package]="$libdir/libpcidevicehook.so.$soversion $libdir/libpcidevicehook.so.$version"
+payload[libpcidevicehook-dev]="$(printf 'include/PciDeviceHook/%s ' Base.h DevicePath.h DevicePathHost.h \
+  DevicePathProtocols.h DevicePathTables.h DevicePathText.h DevicePathWalk.h FirmwareTables.h Guids.h LoadOption.h \
+  PciDeviceHook.h TextAccumulator.h)
+  $libdir/libpcidevicehook.a $libdir/libpcidevicehook.so
+  $(printf "$libdir/cmake/PciDeviceHook/%s " PciDeviceHookConfig.cmake PciDeviceHookConfigVersion.cmake \
+    PciDeviceHookTargets.cmake PciDeviceHookTargets-CONFIG.cmake)
+  $libdir/pkgconfig/pcidevicehook.pc"
+if [ "$images" = ON ]; then
+  packages+=(pcidevicehook-efi)
+  payload[pcidevicehook-efi]="share/PciDeviceHook/DevicePathServices.efi share/PciDeviceHook/PciDeviceHook.efi"
+fi
+
+# The files and links below a folder, sorted, one a line (the CMake package's per-configuration file named
+# Targets-CONFIG.cmake).
+tree_files() {
+  (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||; s|Targets-[a-z]*\.cmake$|Targets-CONFIG.cmake|' | sort)
+}
+
 echo "== install into $prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-# Exactly these files: a stray header or library (test support, the host firmware) shows here.
-expected=(
-  bin/devpath
-  include/PciDeviceHook/Base.h include/PciDeviceHook/DevicePath.h include/PciDeviceHook/DevicePathHost.h
-  include/PciDeviceHook/DevicePathProtocols.h include/PciDeviceHook/DevicePathTables.h
-  include/PciDeviceHook/DevicePathText.h include/PciDeviceHook/DevicePathWalk.h include/PciDeviceHook/FirmwareTables.h
-  include/PciDeviceHook/Guids.h include/PciDeviceHook/LoadOption.h
-  include/PciDeviceHook/PciDeviceHook.h include/PciDeviceHook/TextAccumulator.h
-  "$libdir/libpcidevicehook.a" "$libdir/libpcidevicehook.so" "$libdir/libpcidevicehook.so.${version%.*}"
-  "$libdir/libpcidevicehook.so.$version"
-  "$libdir/cmake/PciDeviceHook/PciDeviceHookConfig.cmake"
-  "$libdir/cmake/PciDeviceHook/PciDeviceHookConfigVersion.cmake"
-  "$libdir/cmake/PciDeviceHook/PciDeviceHookTargets.cmake"
-  "$libdir/cmake/PciDeviceHook/PciDeviceHookTargets-CONFIG.cmake"
-  "$libdir/pkgconfig/pcidevicehook.pc"
-  share/bash-completion/completions/devpath
-  share/man/man1/devpath.1)
-[ "$images" = ON ] && expected+=(share/PciDeviceHook/DevicePathServices.efi share/PciDeviceHook/PciDeviceHook.efi)
-actual=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||; s|Targets-[a-z]*\.cmake$|Targets-CONFIG.cmake|' |
-  sort)
-if ! diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$actual"); then
+# Exactly the packages' files, without the packages' own doc/ and lintian/ files.
+if ! diff <(for package in "${packages[@]}"; do printf '%s\n' ${payload[$package]}; done | sort) <(tree_files "$prefix"); then
   fail "installed files differ from the expected ones (< expected, > installed)"
 fi
 [ -x "$prefix/bin/devpath" ] || fail "bin/devpath is not executable"
 soname=$(readelf -d "$prefix/$libdir/libpcidevicehook.so.$version" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
-[ "$soname" = "libpcidevicehook.so.${version%.*}" ] || fail "soname is '$soname'"
+[ "$soname" = "libpcidevicehook.so.$soversion" ] || fail "soname is '$soname'"
 
 # Every function the library's headers declare is exported (PciDeviceHook.h declares the driver's, which
 # live in the image).
@@ -56,40 +65,63 @@ for header in "$prefix"/include/PciDeviceHook/*.h; do
   done
 done
 
-echo "== devpath from the prefix"
+# devpath in ROOT/bin: its version, and a path there and back.
 path='PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)'
-[ "$("$prefix/bin/devpath" --version)" = "devpath $version" ] || fail "devpath --version"
-hex=$("$prefix/bin/devpath" from-text "$path")
-[ "$("$prefix/bin/devpath" to-text "$hex")" = "$path" ] || fail "devpath round trip"
+hex=02010c00d041030a0000000001010600021f03120a000000ffff00007fff0400
+check_devpath() {
+  [ "$("$1/bin/devpath" --version)" = "devpath $version" ] || fail "$1/bin/devpath --version"
+  [ "$("$1/bin/devpath" from-text "$path")" = "$hex" ] || fail "$1/bin/devpath from-text"
+  [ "$("$1/bin/devpath" to-text "$hex")" = "$path" ] || fail "$1/bin/devpath to-text"
+}
 
-echo "== consumer with find_package"
-cmake -S "$here/consumer" -B "$work/consumer-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$work/consumer-cmake" >/dev/null
-echo "== consumer with pkg-config"
-mkdir -p "$work/consumer-make"
-PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig make -s -C "$here/consumer" OUT="$work/consumer-make"
+# The consumer built into OUT with find_package (CMAKE_PREFIX_PATH=CMAKE_PREFIX) and with pkg-config (in the
+# environment given after them), each run on the library in LIBRARY_DIR. Each converts both ways and must give
+# devpath's bytes and the text it was given, on the library's pool and on one of its own that must end with
+# no live block; then walks the path and round-trips a load option.
+check_consumers() {
+  local out=$1 cmake_prefix=$2 library_dir=$3 program output libraries
+  shift 3
+  cmake -S "$here/consumer" -B "$out/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$cmake_prefix" >/dev/null
+  cmake --build "$out/cmake" >/dev/null
+  mkdir -p "$out/make"
+  env "$@" make -s -C "$here/consumer" OUT="$out/make"
+  for program in cmake/convert cmake/convert_static make/convert; do
+    output=$(LD_LIBRARY_PATH=$library_dir "$out/$program" "$path") || fail "$program failed: $output"
+    expected_output=$(printf '%s\n%s\nlibrary %s\nwalk: ACPI, PCI, SATA\nload option: 48 bytes, 1 path, %s' "$hex" \
+      "$path" "$version" "description of 4, active 1")
+    [ "$output" = "$expected_output" ] || fail "$program printed: $output"
+    output=$(LD_LIBRARY_PATH=$library_dir "$out/$program" 'Pci(0x1F' || true)
+    [ "$output" = "$(printf "error: '(' without a matching ')' at column 4\nlibrary %s" "$version")" ] ||
+      fail "$program on a malformed path printed: $output"
+  done
+  # (Outputs are kept before grep reads them: grep -q on a pipe may stop its writer, which pipefail reports.)
+  libraries=$(LD_LIBRARY_PATH=$library_dir ldd "$out/make/convert")
+  grep -qF "$library_dir/libpcidevicehook.so" <<<"$libraries" ||
+    fail "the pkg-config consumer does not load the library of $library_dir: $libraries"
+  libraries=$(ldd "$out/cmake/convert_static")
+  if grep -q libpcidevicehook <<<"$libraries"; then
+    fail "the static consumer needs the shared library"
+  fi
+}
 
-# Each converts both ways and must give devpath's bytes and the text it was given, on the library's pool
-# and on one of its own that must end with no live block; then walks the path and round-trips a load option.
-for program in consumer-cmake/convert consumer-cmake/convert_static consumer-make/convert; do
-  output=$(LD_LIBRARY_PATH=$prefix/$libdir "$work/$program" "$path") || fail "$program failed: $output"
-  expected_output=$(printf '%s\n%s\nlibrary %s\nwalk: ACPI, PCI, SATA\nload option: 48 bytes, 1 path, %s' "$hex" \
-    "$path" "$version" "description of 4, active 1")
-  [ "$output" = "$expected_output" ] || fail "$program printed: $output"
-  output=$(LD_LIBRARY_PATH=$prefix/$libdir "$work/$program" 'Pci(0x1F' || true)
-  [ "$output" = "$(printf "error: '(' without a matching ')' at column 4\nlibrary %s" "$version")" ] || fail "$program on a malformed path printed: $output"
-done
-# (Outputs are kept before grep reads them: grep -q on a pipe may stop its writer, which pipefail reports.)
-libraries=$(LD_LIBRARY_PATH=$prefix/$libdir ldd "$work/consumer-make/convert")
-grep -qF "$prefix/$libdir/libpcidevicehook.so" <<<"$libraries" ||
-  fail "the pkg-config consumer does not load the installed library: $libraries"
-libraries=$(ldd "$work/consumer-cmake/convert_static")
-if grep -q libpcidevicehook <<<"$libraries"; then
-  fail "the static consumer needs the shared library"
-fi
+echo "== devpath from the prefix"
+check_devpath "$prefix"
+
+echo "== consumers with find_package and pkg-config"
+check_consumers "$work/consumer" "$prefix" "$prefix/$libdir" PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
+
+echo "== the prefix moved"
+# Outside /usr the pkg-config file finds its prefix from its own place: moved, it names the new place.
+mv "$prefix" "$work/moved"
+flags=$(PKG_CONFIG_PATH=$work/moved/$libdir/pkgconfig pkg-config --cflags --libs pcidevicehook)
+read -r include_flag library_flag library <<<"$flags"
+[ "$(cd "${include_flag#-I}" && pwd -P)" = "$(cd "$work/moved/include" && pwd -P)" ] &&
+  [ "$(cd "${library_flag#-L}" && pwd -P)" = "$(cd "$work/moved/$libdir" && pwd -P)" ] &&
+  [ "$library" = -lpcidevicehook ] || fail "pkg-config on the moved prefix prints: $flags"
+mv "$work/moved" "$prefix"
 
 echo "== man page"
-man_text=$(MANWIDTH=100 man --warnings -l "$prefix/share/man/man1/devpath.1" 2>"$work/man-errors")
+man_text=$(MANWIDTH=100 man --warnings -l "$prefix/share/man/man1/devpath.1.gz" 2>"$work/man-errors")
 [ ! -s "$work/man-errors" ] || fail "man reports: $(cat "$work/man-errors")"
 
 echo "== bash completion"
@@ -108,7 +140,7 @@ commands=$("$prefix/bin/devpath" help | sed -n '/^commands:/,/^$/s/^  \([a-z][-a
 for command in $commands; do
   # Each command's subsection of the man page, up to the next; it says how the command exits, and shows the
   # JSON object of a command that has --json.
-  section=$(awk -v name="$command" '/^\.S[SH] /{inside = ($0 == ".SS " name)} inside' "$prefix/share/man/man1/devpath.1")
+  section=$(awk -v name="$command" '/^\.S[SH] /{inside = ($0 == ".SS " name)} inside' <(zcat "$prefix/share/man/man1/devpath.1.gz"))
   [ -n "$section" ] || fail "the man page has no subsection for the command $command"
   grep -q "^Exit status:" <<<"$section" || fail "the man page does not give $command's exit status"
   [ "$command" = help ] && continue
@@ -129,20 +161,72 @@ grep -qx -- --path <<<"$(complete_words devpath make-load-option --path x --p)" 
 echo "== staged install (DESTDIR)"
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/pcidevicehook >/dev/null
 [ -x "$work/stage/opt/pcidevicehook/bin/devpath" ] || fail "no devpath in the staged tree"
-[ -f "$work/stage/opt/pcidevicehook/share/man/man1/devpath.1" ] || fail "no man page in the staged tree"
+[ -f "$work/stage/opt/pcidevicehook/share/man/man1/devpath.1.gz" ] || fail "no man page in the staged tree"
 
-echo "== Debian package"
+echo "== Debian packages"
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work/package"/pcidevicehook_"$version"_*.deb)
-dpkg-deb -c "$deb"
-contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for file in ./usr/bin/devpath ./usr/share/man/man1/devpath.1 ./usr/share/bash-completion/completions/devpath \
-  "./usr/$libdir/libpcidevicehook.so.$version" ./usr/include/PciDeviceHook/DevicePathHost.h; do
-  grep -qxF -- "$file" <<<"$contents" || fail "the package lacks $file"
+debs=()
+for package in "${packages[@]}"; do
+  architecture=$(dpkg --print-architecture)
+  [ "$package" = pcidevicehook-efi ] && architecture=all
+  deb=$work/package/${package}_${package_version}_$architecture.deb
+  [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(cd "$work/package" && ls ./*.deb)"
+  debs+=("$deb")
+
+  # Its files: the payload under /usr, the machine-readable copyright, the changelog, the lintian overrides.
+  mkdir -p "$work/unpacked/$package"
+  dpkg-deb -x "$deb" "$work/unpacked/$package"
+  if ! diff <(printf 'usr/%s\n' ${payload[$package]} "share/doc/$package/changelog.Debian.gz" \
+    "share/doc/$package/copyright" "share/lintian/overrides/$package" | sort) <(tree_files "$work/unpacked/$package"); then
+    fail "$package holds other files than expected (< expected, > in the package)"
+  fi
+  doc=$work/unpacked/$package/usr/share/doc/$package
+  head -1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+    grep -qx 'License: BSD-2-Clause' "$doc/copyright" || fail "$package's copyright is not the machine-readable BSD-2-Clause one"
+  [ "$(zcat "$doc/changelog.Debian.gz" | head -1)" = "pcidevicehook ($package_version) unstable; urgency=medium" ] ||
+    fail "$package's changelog does not start with its version"
+
+  [ "$(dpkg-deb -f "$deb" Version)" = "$package_version" ] || fail "$package's version: $(dpkg-deb -f "$deb" Version)"
+  multiarch=foreign
+  case $package in libpcidevicehook*) multiarch=same ;; esac
+  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$multiarch" ] || fail "$package is not Multi-Arch: $multiarch"
 done
-[ "$images" = ON ] && { grep -qxF ./usr/share/PciDeviceHook/PciDeviceHook.efi <<<"$contents" ||
-  fail "the package lacks the image"; }
-dpkg-deb -f "$deb" Package Version Depends
-grep -q libc6 <<<"$(dpkg-deb -f "$deb" Depends)" || fail "the package declares no dependency on the C library"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+# Dependencies between the packages are exact; the binaries' come from dpkg-shlibdeps.
+grep -qF "$library_package (= $package_version)" <<<"$(dpkg-deb -f "$work/package/libpcidevicehook-dev_"*.deb Depends)" ||
+  fail "libpcidevicehook-dev does not depend on exactly $library_package $package_version"
+grep -q libc6 <<<"$(dpkg-deb -f "$work/package/devpath_"*.deb Depends)" || fail "devpath declares no dependency on libc6"
+# The library's shlibs file names its exact version, and ldconfig runs through the trigger, not from scripts.
+control=$work/library-control
+dpkg-deb -e "$work/package/${library_package}_"*.deb "$control"
+[ "$(cat "$control/shlibs")" = "libpcidevicehook $soversion $library_package (= $package_version)" ] ||
+  fail "the library's shlibs file: $(cat "$control/shlibs")"
+[ "$(cat "$control/triggers")" = "activate-noawait ldconfig" ] || fail "the library has no ldconfig trigger"
+[ ! -e "$control/postinst" ] && [ ! -e "$control/postrm" ] || fail "the library package has maintainer scripts"
+# The man page is compressed as Debian's tools do it.
+cmp -s <(gzip -9nc "$source/tools/devpath/devpath.1") "$work/unpacked/devpath/usr/share/man/man1/devpath.1.gz" ||
+  fail "the packaged man page is not devpath.1 through gzip -9n"
+
+echo "== lintian"
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh installs it)"
+status=0
+report=$(lintian --fail-on error,warning "${debs[@]}" 2>&1) || status=$?
+grep -v '^running with root privileges' <<<"$report" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings (above)"
+
+echo "== the packages unpacked into one root"
+root=$work/root
+mkdir -p "$root"
+for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$root"; done
+check_devpath "$root/usr"
+for binary in "$root/usr/bin/devpath" "$root/usr/$libdir/libpcidevicehook.so.$version"; do
+  dynamic=$(readelf -d "$binary")
+  if grep -qE 'RPATH|RUNPATH' <<<"$dynamic"; then fail "$binary has an rpath"; fi
+done
+# Under /usr the pkg-config file names plain paths (pkg-config would leave out system folders: the ALLOW
+# variables show them).
+flags=$(PKG_CONFIG_LIBDIR=$root/usr/$libdir/pkgconfig PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 PKG_CONFIG_ALLOW_SYSTEM_LIBS=1 \
+  pkg-config --cflags --libs pcidevicehook | sed 's/ *$//')
+[ "$flags" = "-I/usr/include -L/usr/$libdir -lpcidevicehook" ] || fail "the packaged pkg-config file prints: $flags"
+check_consumers "$work/package-consumer" "$root/usr" "$root/usr/$libdir" PKG_CONFIG_LIBDIR="$root/usr/$libdir/pkgconfig" \
+  PKG_CONFIG_SYSROOT_DIR="$root"
 echo "install test passed"

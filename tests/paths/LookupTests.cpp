@@ -1,9 +1,10 @@
-// Keyword lookup takes whole words only, over a table of the keywords that are prefixes of others.
+// Keyword lookup takes whole words only, over a table of the keywords that are prefixes of others; the
+// library's own tables, looked up through their index, give what a walk over the same rows gives.
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DevicePathText.h"
 #include "HexText.h"
@@ -48,6 +49,50 @@ TEST(WriterLookup, MatchesTypeAndSubTypeBoth) {
     EXPECT_EQ(FindNodeLength(Lengths, Type, SubType), nullptr);
   }
   EXPECT_EQ(FindNodeLength(nullptr, 1, 2), nullptr);
+}
+
+// A copy of a table is not the table the index was built for, so it is walked.
+template <typename Row>
+std::vector<Row> CopyOf(const Row *Table, bool (*IsEnd)(const Row &)) {
+  std::vector<Row> Copy;
+  do Copy.push_back(*Table);
+  while (!IsEnd(*Table++));
+  return Copy;
+}
+
+TEST(IndexedLookup, GivesWhatTheWalkGives) {
+  const auto Readers =
+      CopyOf<KEYWORD_READER_ROW>(KeywordReaderTable, [](const KEYWORD_READER_ROW &R) { return R.Keyword == nullptr; });
+  size_t Rows = 0;
+  for (const KEYWORD_READER_ROW *Row = KeywordReaderTable; Row->Keyword != nullptr; ++Row, ++Rows) {
+    const std::u16string Keyword = Row->Keyword;
+    EXPECT_EQ(FindKeywordReader(KeywordReaderTable, Keyword.data(), Keyword.size()), Row) << Utf8(Keyword);
+    // Words one unit shorter or longer, or with another last unit, hash elsewhere or compare unequal.
+    for (const std::u16string &Other : {Keyword.substr(0, Keyword.size() - 1), Keyword + u"x", Keyword + u"(",
+                                        Keyword.substr(0, Keyword.size() - 1) + u"_"}) {
+      const KEYWORD_READER_ROW *Walked = FindKeywordReader(Readers.data(), Other.data(), Other.size());
+      EXPECT_EQ(FindKeywordReader(KeywordReaderTable, Other.data(), Other.size()),
+                Walked == nullptr ? nullptr : KeywordReaderTable + (Walked - Readers.data()))
+          << Utf8(Other);
+    }
+  }
+  EXPECT_EQ(Rows, 86u);
+  EXPECT_EQ(FindKeywordReader(KeywordReaderTable, u"", 0), nullptr);
+
+  const auto Writers =
+      CopyOf<NODE_WRITER_ROW>(NodeWriterTable, [](const NODE_WRITER_ROW &R) { return R.Writer == nullptr; });
+  const auto Lengths = CopyOf<NODE_LENGTH_ROW>(NodeLengthTable, [](const NODE_LENGTH_ROW &R) { return R.Type == 0; });
+  for (int Type = 0; Type < 256; ++Type)
+    for (int SubType = 0; SubType < 256; ++SubType) {
+      const NODE_WRITER_ROW *Writer = FindNodeWriter(Writers.data(), Type, SubType);
+      const NODE_LENGTH_ROW *Length = FindNodeLength(Lengths.data(), Type, SubType);
+      EXPECT_EQ(FindNodeWriter(NodeWriterTable, Type, SubType),
+                Writer == nullptr ? nullptr : NodeWriterTable + (Writer - Writers.data()))
+          << Type << "," << SubType;
+      EXPECT_EQ(FindNodeLength(NodeLengthTable, Type, SubType),
+                Length == nullptr ? nullptr : NodeLengthTable + (Length - Lengths.data()))
+          << Type << "," << SubType;
+    }
 }
 
 }  // namespace

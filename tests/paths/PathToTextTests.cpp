@@ -2,6 +2,8 @@
 // usable writer, and malformed paths reported with their byte offset.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "../devicepath/TextLibraries.h"
 #include "AllocationSweep.h"
 #include "HexText.h"
@@ -95,6 +97,47 @@ TEST_P(ToTextErrorTest, FailsCleanlyWhateverAllocationFails) {
 INSTANTIATE_TEST_SUITE_P(Cases, ToTextErrorTest,
                          ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ToTextErrors())),
                          LibraryAndIndex<ToTextError>);
+
+// The library's own tables decide once a kind whether a writer's text needs the read-back check; over random
+// nodes of every kind with a writer, under every flag, that gives the text a copy of the tables gives, which
+// is not indexed and so is checked node by node.
+TEST_F(FirmwareTest, DecidingReadBackOnceAKindWritesWhatCheckingEachNodeWrites) {
+  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  std::vector<KEYWORD_READER_ROW> Readers(KeywordReaderTable, KeywordReaderTable + 87);
+  std::vector<NODE_WRITER_ROW> Writers(NodeWriterTable, NodeWriterTable + 50);
+  std::vector<NODE_LENGTH_ROW> Lengths(NodeLengthTable, NodeLengthTable + 50);
+  ASSERT_EQ(Readers.back().Keyword, nullptr);
+  ASSERT_EQ(Writers.back().Writer, nullptr);
+  const DEVICE_PATH_TABLES Copies{Readers.data(), Writers.data(), Lengths.data(), host::BootServices()};
+  std::mt19937 Random(26);
+  // Small values reach the named forms (partition formats, USB classes, parity words) more often.
+  const auto Byte = [&Random] { return static_cast<uint8_t>(Random() % 2 ? Random() % 4 : Random()); };
+  const auto TextOf = [](const DEVICE_PATH_TABLES &With, const std::vector<uint8_t> &Node, BOOLEAN DisplayOnly,
+                         BOOLEAN AllowShortcuts) {
+    CHAR16 *Text = nullptr;
+    EXPECT_EQ(DeviceNodeToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Node.data()), DisplayOnly,
+                               AllowShortcuts, &With, &Text)
+                  .Status,
+              EFI_SUCCESS);
+    const std::string Utf = Text == nullptr ? "" : Utf8(Text);
+    With.BootServices->FreePool(Text);
+    return Utf;
+  };
+  for (const NODE_LENGTH_ROW *Row = NodeLengthTable; Row->Type != 0; ++Row) {
+    const size_t Longest = Row->LengthRule == NODE_LENGTH_FIXED ? Row->Length : Row->Length + 24u;
+    for (size_t Length = Row->Length; Length <= Longest; ++Length)
+      for (int Sample = 0; Sample < 12; ++Sample) {
+        std::vector<uint8_t> Node(Length);
+        for (uint8_t &b : Node) b = Byte();
+        Node[0] = Row->Type, Node[1] = Row->SubType, Node[2] = Length & 0xFF, Node[3] = Length >> 8;
+        for (const BOOLEAN DisplayOnly : {FALSE, TRUE})
+          for (const BOOLEAN AllowShortcuts : {FALSE, TRUE})
+            ASSERT_EQ(TextOf(Tables, Node, DisplayOnly, AllowShortcuts),
+                      TextOf(Copies, Node, DisplayOnly, AllowShortcuts))
+                << Hex(Node) << " DisplayOnly " << int{DisplayOnly} << " AllowShortcuts " << int{AllowShortcuts};
+      }
+  }
+}
 
 TEST(ToTextArguments, MissingArgumentsAreRefused) {
   const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};

@@ -10,6 +10,7 @@
 #include "FirmwareTables.h"
 #include "Format.h"
 #include "Guids.h"
+#include "HexReading.h"
 #include "LoadOption.h"
 #include "NetworkNodes.h"
 #include "PciDeviceHook.h"
