@@ -359,7 +359,7 @@ TEST_F(PathOfCommand, FilesAreNamedFromTheirMount) {
        ""},
       {{(Root / "boot/vmlinuz").string()}, 0, Hd3 + "/\\boot\\vmlinuz\n", "warning: "},
       {{(Bound / "grub.cfg").string()}, 0, Hd3 + "/\\boot\\grub\\grub.cfg\n", "warning: "},
-      {{(Tmp / "x").string()}, 1, "", "type tmpfs (tmpfs, device 0:30) that is not on a block device"},
+      {{(Tmp / "x").string()}, 1, "", "type 'tmpfs' ('tmpfs', device 0:30) that is not on a block device"},
       {{(M.Root / "loop/x").string()}, 1, "", "which is a loop device"},
       {{(M.Root / "vda/x").string()}, 1, "", "a whole disk without partitions"},
       {{"--full", (M.Root / "vda/x").string()}, 0, "PcieRoot(0x0)/Pci(0x2,0x0)/\\x\n", ""},

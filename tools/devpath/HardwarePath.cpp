@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "DeviceLocation.h"
+#include "Quoting.h"
 
 namespace devpath {
 
@@ -86,15 +87,16 @@ std::optional<std::vector<uint8_t>> RootNode(const fs::path &Root, std::string &
   }
   const std::string Id = Trimmed(*Hid);
   if (Id != "PNP0A03" && Id != "PNP0A08") {
-    Error = "the PCI root " + Root.filename().string() + " has the ACPI _HID " + Id + ", neither PNP0A03 nor PNP0A08";
+    Error = "the PCI root " + Root.filename().string() + " has the ACPI _HID " + Quote(Id) +
+            ", neither PNP0A03 nor PNP0A08";
     return std::nullopt;
   }
   uint64_t Uid = 0;
   if (const auto Text = ReadAttribute(Firmware / "uid")) {
     const auto Value = Decimal(Trimmed(*Text), 0xFFFFFFFF);
     if (!Value) {
-      Error = "the PCI root " + Root.filename().string() + " has the _UID '" + Trimmed(*Text) +
-              "', which is not a 32-bit number";
+      Error = "the PCI root " + Root.filename().string() + " has the _UID " + Quote(Trimmed(*Text)) +
+              ", which is not a 32-bit number";
       return std::nullopt;
     }
     Uid = *Value;
@@ -191,7 +193,7 @@ std::optional<std::vector<uint8_t>> NvmeNode(const fs::path &Namespace, std::str
   if (const auto Text = ReadAttribute(Namespace / "eui")) {
     const auto Read = Eui64(Trimmed(*Text));
     if (!Read) {
-      Error = "the EUI-64 '" + Trimmed(*Text) + "' of " + Namespace.filename().string() + " is not 8 hex bytes";
+      Error = "the EUI-64 " + Quote(Trimmed(*Text)) + " of " + Namespace.filename().string() + " is not 8 hex bytes";
       return std::nullopt;
     }
     Eui = *Read;

@@ -4,6 +4,7 @@
 
 #include "CommandSupport.h"
 #include "DeviceLocation.h"
+#include "Quoting.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -111,7 +112,7 @@ std::optional<std::string> LocatedEntryPath(const ParsedArguments &Parsed, std::
   for (const std::string &Warning : Located.Warnings) std::cerr << "devpath: warning: " << Warning << "\n";
   if (Located.Error) return *Located.Error;
   if (Located.Paths.size() != 1)
-    return Request.Target + " has " + std::to_string(Located.Paths.size()) +
+    return Quote(Request.Target) + " has " + std::to_string(Located.Paths.size()) +
            " partitions: choose the entry's with --partition";
   Bytes = Located.Paths.front().Bytes;
   return std::nullopt;
