@@ -63,13 +63,7 @@ std::string VirtualRefusal(const std::string &Subject, const std::string &Kind) 
 }
 
 std::optional<uint64_t> Number(const std::optional<std::string> &Text) {
-  if (!Text || Text->empty()) return std::nullopt;
-  uint64_t Value = 0;
-  for (const char c : *Text) {
-    if (c < '0' || c > '9' || Value > UINT64_MAX / 10 - 9) return std::nullopt;
-    Value = Value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return Value;
+  return Text ? Decimal(*Text, UINT64_MAX) : std::nullopt;
 }
 
 // The sysfs folder of the block device that Target names, if it names one.

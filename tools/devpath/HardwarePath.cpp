@@ -8,6 +8,7 @@
 //   /sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1.4/2-1.4:1.0/host6/...      USB(0,0)/USB(3,0)
 //   /sys/devices/pci0000:00/0000:00:1a.0/mmc_host/mmc0/mmc0:0001/block/mmcblk0   SD(slot) or eMMC(slot)
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -28,6 +29,17 @@ std::vector<uint8_t> Node(uint8_t Type, uint8_t SubType, const std::vector<uint8
 
 void PutLittle(std::vector<uint8_t> &Out, uint64_t Value, size_t Bytes) {
   for (size_t i = 0; i < Bytes; ++i) Out.push_back(static_cast<uint8_t>(Value >> (8 * i)));
+}
+
+std::optional<uint64_t> Decimal(const std::string &Text, uint64_t Limit) {
+  if (Text.empty() || Text.size() > 19) return std::nullopt;
+  uint64_t Value = 0;
+  for (const char c : Text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    Value = Value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (Value > Limit) return std::nullopt;
+  return Value;
 }
 
 std::optional<std::string> ReadAttribute(const std::string &File) {
@@ -56,18 +68,6 @@ struct Walk {
   size_t Bus = 0;                  // the first part below the PCI controller
   fs::path Controller;             // the controller's folder
 };
-
-// A decimal number of at most Limit; nothing for other text.
-std::optional<uint64_t> Decimal(const std::string &Text, uint64_t Limit) {
-  if (Text.empty() || Text.size() > 19) return std::nullopt;
-  uint64_t Value = 0;
-  for (const char c : Text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    Value = Value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (Value > Limit) return std::nullopt;
-  return Value;
-}
 
 std::string Trimmed(std::string Text) {
   while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\n' || Text.back() == '\t')) Text.pop_back();

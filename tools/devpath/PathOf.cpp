@@ -34,11 +34,9 @@ const char PathOfUsage[] =
 namespace {
 
 std::optional<uint32_t> PositiveNumber(const std::string &Text) {
-  if (Text.empty() || Text.size() > 10 || Text.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  const unsigned long long Value = std::stoull(Text);
-  if (Value == 0 || Value > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<uint32_t>(Value);
+  const auto Value = Decimal(Text, 0xFFFFFFFF);
+  if (!Value || *Value == 0) return std::nullopt;
+  return static_cast<uint32_t>(*Value);
 }
 
 std::string TableName(TableKind Kind) { return Kind == TableKind::Gpt ? "gpt" : "mbr"; }
