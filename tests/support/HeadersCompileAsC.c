@@ -14,6 +14,7 @@
 #include "LoadOption.h"
 #include "NetworkNodes.h"
 #include "PciDeviceHook.h"
+#include "PciDeviceHookLists.h"
 #include "TextAccumulator.h"
 #include "TextScan.h"
 #include "UsbNodes.h"

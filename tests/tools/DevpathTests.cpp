@@ -518,12 +518,8 @@ const Case Cases[] = {
      "",
      "devpath: from-text: column 8: parameter 2 of Sata: '0x10000' is too big for its field (the library reads it "
      "as 0x0)"},
-    {{"from-text", "UsbWwid(1,2,3,abc)"},
-     "",
-     1,
-     "",
-     "devpath: from-text: column 15: parameter 4 of UsbWwid: 'abc' is not taken as typed (the library reads it as "
-     "\"abc\")"},
+    // A serial number is kept as typed, in the quotes the writer adds or without them.
+    {{"from-text", "UsbWwid(1,2,3,abc)"}, "", 0, "031010000300010002006100620063007fff0400\n", ""},
     {{"from-text", "UsbClass(0x1,0x2,0x3,0x4,0x5,6)"},
      "",
      1,
@@ -553,7 +549,8 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: from-text: column 14: parameter 1 of UartFlowCtrl: 'Foo' is not one of XonXoff, Hardware (the library "
+     "devpath: from-text: column 14: parameter 1 of UartFlowCtrl: 'Foo' is not one of None, XonXoff, Hardware (the "
+     "library "
      "reads it as None)"},
     {{"from-text", "Uart(115200,8,Even,1)"},
      "",
@@ -587,7 +584,7 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: from-text: column 22: parameter 3 of IPv4: 'DHCQ' is not the word Static (the library reads it as "
+     "devpath: from-text: column 22: parameter 3 of IPv4: 'DHCQ' is not one of DHCP, Static (the library reads it as "
      "DHCP)"},
     {{"from-text", "IPv4(192.168.0.1,UDP,Static,192.168.0.2,192.168.0.254)"},
      "",
@@ -599,7 +596,8 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: from-text: column 18: parameter 3 of IPv6: 'Statik' is not one of Static, StatelessAutoConfigure (the "
+     "devpath: from-text: column 18: parameter 3 of IPv6: 'Statik' is not one of Static, StatelessAutoConfigure, "
+     "StatefulAutoConfigure (the "
      "library reads it as StatefulAutoConfigure)"},
     {{"from-text", "MAC(00112233445,1)"},
      "",
