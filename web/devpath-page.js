@@ -289,6 +289,18 @@
     }
   }
 
+  // Hex that is no sound path but a sound load option was most likely pasted from a boot variable: say so.
+  function optionHint(read) {
+    if (read.kind !== 'hex') return '';
+    if (module.loadOption(read.bytes, true).ok) {
+      return ' These bytes read as a Boot#### file from efivarfs: choose that under "Read the bytes as".';
+    }
+    if (module.loadOption(read.bytes, false).ok) {
+      return ' These bytes read as a load option: choose that under "Read the bytes as".';
+    }
+    return '';
+  }
+
   function update() {
     writeFragment();
     if (!module) return;
@@ -336,7 +348,8 @@
       $('result').hidden = true;
       const at = written.position;
       const reach = malformed ? malformed.offset + malformed.size : -1;
-      showByteProblem(written.message + ' (byte offset ' + at + ', ' + written.status + ').', read, at, reach);
+      showByteProblem(written.message + ' (byte offset ' + at + ', ' + written.status + ').' + optionHint(read),
+        read, at, reach);
       return;
     }
     showResult(written.text, Core.toHex(bytes));

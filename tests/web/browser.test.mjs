@@ -350,8 +350,11 @@ test('a load option, raw or as an efivarfs file, shows its fields, its paths wit
       const ascii = Array.from(row, (b) => (b >= 32 && b < 127 ? String.fromCharCode(b) : '.')).join('');
       xxd.push(`${at.toString(16).padStart(8, '0')}: ${pairs.match(/.{1,4}/g).join(' ').padEnd(40)}  ${ascii}`);
     }
-    await readAs('efivarfs');
+    // Read as a device path, the page says what the bytes are instead.
+    await readAs('path');
     await enter(xxd.join('\n') + '\n');
+    assert.match((await view()).problem, /These bytes read as a Boot#### file from efivarfs: choose that/);
+    await readAs('efivarfs');
     v = await optionView();
     assert.deepEqual(v.fields.slice(0, 2), [
       ['Variable attributes', '0x00000007 (non-volatile, boot-service access, runtime access)'],
