@@ -116,3 +116,20 @@ test('the module decodes a load option with the host build\'s load-option code',
   assert.match(cut.message, /FilePathListLength runs past the end/);
   assert.ok(module.liveBlocks() <= before + 1);
 });
+
+// A call that traps inside the module (here an address past the end of its memory, read after the library
+// allocated its text) leaves nothing behind once the module is entered again; text holding a lone surrogate
+// is refused, as devpath refuses it in UTF-8.
+test('a trapped call leaks no block, and a lone surrogate is refused', async () => {
+  const { instance } = await WebAssembly.instantiate(readFileSync(`${webDir}/devpath-module.wasm`), {});
+  const module = Core.wrap(instance);
+  assert.ok(module.toText(hexBytes('7fff0400'), false, false).ok);
+  const before = module.liveBlocks();
+  assert.throws(() => instance.exports.dp_to_text(0xffffff00, 64, 0, 0), WebAssembly.RuntimeError);
+  assert.equal(module.liveBlocks(), before - 1, 'the trapped call\'s block, and the last output, are released');
+  const lone = module.fromText('\\EFI\\a\ud800');
+  assert.deepEqual([lone.ok, lone.position, lone.message], [false, 6, 'unpaired UTF-16 surrogate U+D800 in the text']);
+  const pair = module.fromText('\\EFI\\\u{1F600}');
+  assert.equal(Core.toHex(pair.bytes), '04041400' + '5c004500460049005c003dd800de0000' + '7fff0400');
+  assert.equal(module.toText(pair.bytes, false, false).text, '\\EFI\\\u{1F600}');
+});

@@ -51,8 +51,19 @@ EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE, UINTN Size, VOID **Buffer) {
 
 EFI_STATUS EFIAPI FreePool(VOID *Buffer) { return web::HeapFree(&Heap, Buffer) ? EFI_SUCCESS : EFI_INVALID_PARAMETER; }
 
+// A call that traps (a stack overflow, say) never reaches Finish: what it allocated is released on the
+// next entry into the module, before anything new is allocated. The page's own input blocks are older than
+// the call's mark and stay the page's to free.
+bool InCall = false;
+UINT32 CallMark = 0;
+
+void Recover();
+
 void Start() {
-  if (Ready) return;
+  if (Ready) {
+    Recover();
+    return;
+  }
   auto *End = reinterpret_cast<UINT8 *>(static_cast<uintptr_t>(__builtin_wasm_memory_size(0) * PageSize));
   web::HeapInit(&Heap, &__heap_base, End, GrowMemory, nullptr);
   BootServices.AllocatePool = AllocatePool;
@@ -93,6 +104,14 @@ struct WALK_STATE {
 };
 
 WALK_STATE Walked;
+
+void Recover() {
+  if (!InCall) return;
+  web::HeapReleaseSince(&Heap, CallMark);
+  Walked = WALK_STATE{};
+  Output = nullptr;
+  InCall = false;
+}
 
 UINT32 Address(const void *Pointer) { return static_cast<UINT32>(reinterpret_cast<uintptr_t>(Pointer)); }
 
@@ -152,6 +171,8 @@ void Begin() {
   if (Output != nullptr) web::HeapFree(&Heap, Output);
   Output = nullptr;
   Result = MODULE_RESULT{};
+  CallMark = web::HeapMark(&Heap);
+  InCall = true;
 }
 
 const MODULE_RESULT *Finish(const DEVICE_PATH_RESULT &From, VOID *Data, UINTN Size) {
@@ -161,6 +182,7 @@ const MODULE_RESULT *Finish(const DEVICE_PATH_RESULT &From, VOID *Data, UINTN Si
   Output = Data;
   Result.Data = static_cast<UINT32>(reinterpret_cast<uintptr_t>(Data));
   Result.Size = static_cast<UINT32>(Size);
+  InCall = false;
   return &Result;
 }
 
