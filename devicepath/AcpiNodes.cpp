@@ -29,11 +29,12 @@ static_assert(ExtendedStringLimit == 65516 && AdrLimit == 16382, "what a 16-bit 
 // the NUL, in the writer's 11-character buffers.
 constexpr UINTN IdentifierTextSize = 11;
 
-UINT32 Number32(const CHAR16 *Text) { return devicepath::NumberField<UINT32>(Text); }
+UINT32 Number32(const CHAR16 *Text) { return devicepath::FieldNumber<UINT32>(Text); }
 
 // Each character as its low byte, then a zero byte; returns the position after it.
 UINT8 *StoreNarrowed(UINT8 *To, const CHAR16 *Text, UINTN Length) {
   for (UINTN i = 0; i < Length; ++i) *To++ = static_cast<UINT8>(Text[i]);
+  ReportNarrowed(Text, Length);
   *To++ = 0;
   return To;
 }
@@ -280,10 +281,12 @@ VOID EFIAPI AcpiExToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PR
 
 // One address a parameter, up to the first empty one. More addresses than the 16-bit Length can describe
 // give no node, and a node that cannot grow is released.
-// The addresses a text gives: the first parameter, then each one before the first empty parameter. Counting
-// stops one past what a node can hold.
+// The addresses a text gives: each parameter in turn before the first empty one, and at least the first.
+// Counting stops one past what a node can hold.
 UINTN CountAddresses(const CHAR16 *Text) {
   UINTN Count = 1;
+  // An empty first parameter is the first empty one: the node keeps its one address, 0.
+  if (*Text == 0 || *Text == u',') return Count;
   while (*Text != 0 && *Text != u',') ++Text;
   while (Count <= AdrLimit && Text[0] == u',' && Text[1] != 0 && Text[1] != u',') {
     ++Count;

@@ -1,5 +1,6 @@
 // The BBS node: a legacy boot device by device type, description and status flags.
 #include "ByteAccess.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
 
@@ -29,7 +30,7 @@ constexpr const CHAR16 *DeviceTypeWords[] = {u"Floppy", u"HD", u"CDROM", u"PCMCI
 UINT16 DeviceTypeFromText(const CHAR16 *Text) {
   for (UINTN i = 0; i < sizeof DeviceTypeWords / sizeof DeviceTypeWords[0]; ++i)
     if (MatchWord(Text, DeviceTypeWords[i])) return static_cast<UINT16>(i + 1);
-  return static_cast<UINT16>(ScanNumber(Text));
+  return devicepath::FieldNumber<UINT16>(Text);
 }
 
 }  // namespace
@@ -48,10 +49,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsFromText(CHAR16 *ParameterText) {
       NewDeviceNode(BBS_DEVICE_PATH, 0x01, static_cast<UINT16>(sizeof(BBS_BBS_DEVICE_PATH) + DescriptionLength)));
   if (Node == nullptr) return nullptr;
   bytes::WriteLe<UINT16>(Node->DeviceType, DeviceTypeFromText(TypeText));
-  bytes::WriteLe<UINT16>(Node->StatusFlag, static_cast<UINT16>(ScanNumber(FlagsText)));
+  bytes::WriteLe<UINT16>(Node->StatusFlag, devicepath::FieldNumber<UINT16>(FlagsText));
   // Each character as its low byte; the NUL after them is NewDeviceNode's zero.
   UINT8 *String = reinterpret_cast<UINT8 *>(Node) + StringOffset;
   for (UINTN i = 0; i < DescriptionLength; ++i) String[i] = static_cast<UINT8>(Description[i]);
+  ReportNarrowed(Description, DescriptionLength);
   return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
 }
 

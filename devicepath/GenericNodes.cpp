@@ -1,6 +1,7 @@
 // The generic text forms: Path(Type,SubType,Data) and the five forms with a fixed Type, for nodes of any
 // kind given as raw data bytes.
 #include "DevicePathTables.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
 
@@ -20,7 +21,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *GenericNodeFromText(UINT8 Type, CHAR16 *Par
   const UINTN Digits = BoundedLength(DataText, DataDigitLimit + 1);
   if (Digits > DataDigitLimit) return nullptr;
   const UINTN DataSize = Digits / 2;
-  const auto SubType = static_cast<UINT8>(ScanNumber(SubTypeText));
+  const auto SubType = devicepath::FieldNumber<UINT8>(SubTypeText);
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(Type, SubType, static_cast<UINT16>(HeaderSize + DataSize));
   if (Node == nullptr) return nullptr;
   // Data that is not all hex digits leaves the zero bytes NewDeviceNode wrote.
@@ -32,7 +33,7 @@ namespace devicepath {
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI PathFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
-  const auto Type = static_cast<UINT8>(ScanNumber(NextParameter(&Cursor)));
+  const auto Type = devicepath::FieldNumber<UINT8>(NextParameter(&Cursor));
   return GenericNodeFromText(Type, Cursor);
 }
 

@@ -73,8 +73,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI PciFromText(CHAR16 *ParameterText) {
   const CHAR16 *FunctionText = NextParameter(&Cursor);
   PCI_DEVICE_PATH *Node = NewNode<PCI_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x01);
   if (Node == nullptr) return nullptr;
-  Node->Device = static_cast<UINT8>(ScanNumber(DeviceText));
-  Node->Function = static_cast<UINT8>(ScanNumber(FunctionText));
+  Node->Device = devicepath::FieldNumber<UINT8>(DeviceText);
+  Node->Function = devicepath::FieldNumber<UINT8>(FunctionText);
   return Done(Node);
 }
 
@@ -88,7 +88,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI PcCardFromText(CHAR16 *ParameterText) {
   const CHAR16 *FunctionText = NextParameter(&Cursor);
   PCCARD_DEVICE_PATH *Node = NewNode<PCCARD_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x02);
   if (Node == nullptr) return nullptr;
-  Node->FunctionNumber = static_cast<UINT8>(ScanNumber(FunctionText));
+  Node->FunctionNumber = devicepath::FieldNumber<UINT8>(FunctionText);
   return Done(Node);
 }
 
@@ -103,7 +103,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI MemoryMappedFromText(CHAR16 *ParameterText) {
   const CHAR16 *EndText = NextParameter(&Cursor);
   MEMMAP_DEVICE_PATH *Node = NewNode<MEMMAP_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x03);
   if (Node == nullptr) return nullptr;
-  bytes::WriteLe<UINT32>(Node->MemoryType, static_cast<UINT32>(ScanNumber(TypeText)));
+  bytes::WriteLe<UINT32>(Node->MemoryType, devicepath::FieldNumber<UINT32>(TypeText));
   ScanNumber64(StartText, Node->StartingAddress);
   ScanNumber64(EndText, Node->EndingAddress);
   return Done(Node);
@@ -121,7 +121,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI CtrlFromText(CHAR16 *ParameterText) {
   const CHAR16 *NumberText = NextParameter(&Cursor);
   CONTROLLER_DEVICE_PATH *Node = NewNode<CONTROLLER_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x05);
   if (Node == nullptr) return nullptr;
-  bytes::WriteLe<UINT32>(Node->ControllerNumber, static_cast<UINT32>(ScanNumber(NumberText)));
+  bytes::WriteLe<UINT32>(Node->ControllerNumber, devicepath::FieldNumber<UINT32>(NumberText));
   return Done(Node);
 }
 
@@ -137,8 +137,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BmcFromText(CHAR16 *ParameterText) {
   const CHAR16 *AddressText = NextParameter(&Cursor);
   BMC_DEVICE_PATH *Node = NewNode<BMC_DEVICE_PATH>(HARDWARE_DEVICE_PATH, 0x06);
   if (Node == nullptr) return nullptr;
-  Node->InterfaceType = static_cast<UINT8>(ScanNumber(InterfaceText));
-  bytes::WriteLe<UINT64>(Node->BaseAddress, ScanHex64(AddressText));
+  Node->InterfaceType = devicepath::FieldNumber<UINT8>(InterfaceText);
+  bytes::WriteLe<UINT64>(Node->BaseAddress, ScanHex64Kept(AddressText, 64));
   return Done(Node);
 }
 

@@ -141,7 +141,7 @@ EFI_DEVICE_PATH_PROTOCOL *RamDiskFromParameters(CHAR16 **Cursor, const GuidBytes
   if (Node == nullptr) return nullptr;
   ScanNumber64(StartText, Node->StartingAddr);
   ScanNumber64(EndText, Node->EndingAddr);
-  bytes::WriteLe(Node->Instance, static_cast<UINT16>(ScanNumber(InstanceText)));
+  bytes::WriteLe(Node->Instance, devicepath::FieldNumber<UINT16>(InstanceText));
   if (Type != nullptr) {
     CopyBytes(Node->TypeGuid, Type->Bytes, sizeof Type->Bytes);
   } else {
@@ -169,18 +169,18 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI HdFromText(CHAR16 *ParameterText) {
   const CHAR16 *SizeText = NextParameter(&Cursor);
   HARDDRIVE_NODE *Node = NewNode<HARDDRIVE_NODE>(MEDIA_DEVICE_PATH, HardDriveSubType);
   if (Node == nullptr) return nullptr;
-  bytes::WriteLe(Node->PartitionNumber, static_cast<UINT32>(ScanNumber(NumberText)));
+  bytes::WriteLe(Node->PartitionNumber, devicepath::FieldNumber<UINT32>(NumberText));
   // The node comes zero-filled: Signature and MBRType stay zero unless a signature type below sets them.
   if (MatchWord(TypeText, u"MBR")) {
     Node->MBRType = SignatureTypeMbr;
     Node->SignatureType = SignatureTypeMbr;
-    bytes::WriteLe(Node->Signature, static_cast<UINT32>(ScanNumber(SignatureText)));
+    bytes::WriteLe(Node->Signature, devicepath::FieldNumber<UINT32>(SignatureText));
   } else if (MatchWord(TypeText, u"GPT")) {
     Node->MBRType = SignatureTypeGpt;
     Node->SignatureType = SignatureTypeGpt;
     ScanGuid(SignatureText, Node->Signature);
   } else {
-    Node->SignatureType = static_cast<UINT8>(ScanNumber(TypeText));
+    Node->SignatureType = devicepath::FieldNumber<UINT8>(TypeText);
   }
   ScanNumber64(StartText, Node->PartitionStart);
   ScanNumber64(SizeText, Node->PartitionSize);
@@ -194,7 +194,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI CdromFromText(CHAR16 *ParameterText) {
   const CHAR16 *SizeText = NextParameter(&Cursor);
   CDROM_NODE *Node = NewNode<CDROM_NODE>(MEDIA_DEVICE_PATH, CdromSubType);
   if (Node == nullptr) return nullptr;
-  bytes::WriteLe(Node->BootEntry, static_cast<UINT32>(ScanNumber(EntryText)));
+  bytes::WriteLe(Node->BootEntry, devicepath::FieldNumber<UINT32>(EntryText));
   ScanNumber64(StartText, Node->PartitionStart);
   ScanNumber64(SizeText, Node->PartitionSize);
   return &Node->Header;

@@ -27,6 +27,7 @@ const UINT8 *BytesOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return reinterpret_
 // Text characters as node bytes: the low 8 bits of each code unit.
 void StoreNarrow(UINT8 *Destination, const CHAR16 *Text, UINTN Count) {
   for (UINTN i = 0; i < Count; ++i) Destination[i] = static_cast<UINT8>(Text[i]);
+  ReportNarrowed(Text, Count);
 }
 
 // Bytes up to the first zero byte, or all Room of them when none is zero.
@@ -57,6 +58,20 @@ VOID AppendProtocol(TEXT_ACCUMULATOR *Accumulator, UINT16 Protocol) {
 }
 
 // A MAC address of interface type 0 or 1 has 6 bytes; other types use all 32.
+// A digest's bit when its text is "CRC32C". "None" reads as any other text does; it is matched so that the
+// scan observer sees it taken whole.
+UINT16 DigestBit(const CHAR16 *Text, UINT16 Bit) {
+  if (MatchWord(Text, u"None")) return 0;
+  return MatchWord(Text, u"CRC32C") ? Bit : 0;
+}
+
+// Every other origin text reads as stateful; the word itself is matched so that the scan observer sees it
+// taken whole.
+UINT8 StatefulOrigin(const CHAR16 *Text) {
+  (void)MatchWord(Text, u"StatefulAutoConfigure");
+  return 2;
+}
+
 UINTN MacAddressSize(UINT8 IfType) { return IfType <= 1 ? 6 : sizeof(MAC_ADDR_DEVICE_PATH::MacAddress); }
 
 }  // namespace
@@ -85,7 +100,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI MacFromText(CHAR16 *ParameterText) {
   const CHAR16 *TypeText = NextParameter(&Cursor);
   auto *Node = NewNode<MAC_ADDR_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  Node->IfType = static_cast<UINT8>(ScanNumber(TypeText));
+  Node->IfType = devicepath::FieldNumber<UINT8>(TypeText);
   // An address without the full count of digits leaves the zero bytes.
   const UINTN Size = MacAddressSize(Node->IfType);
   ScanHexBytes(AddressText, 2 * Size, Node->MacAddress, Size);
@@ -113,7 +128,9 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
   // An address that does not scan stays zero; the text carries no ports, so they stay zero too.
   ScanIpv4Address(RemoteText, Node->RemoteIpAddress);
   bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
-  Node->StaticIpAddress = MatchWord(TypeText, u"Static") ? 1 : 0;
+  ReportKeptBits(ProtocolText, 16);
+  // "DHCP" reads as any other text does; it is matched so that the scan observer sees it taken whole.
+  Node->StaticIpAddress = !MatchWord(TypeText, u"DHCP") && MatchWord(TypeText, u"Static") ? 1 : 0;
   ScanIpv4Address(LocalText, Node->LocalIpAddress);
   // Gateway and mask come as a pair: one without the other is not stored.
   if (*GatewayText != 0 && *MaskText != 0) {
@@ -156,16 +173,17 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   ScanIpv6Address(RemoteText, Node->RemoteIpAddress);
   bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
+  ReportKeptBits(ProtocolText, 16);
   if (MatchWord(OriginText, u"Static"))
     Node->IpAddressOrigin = 0;
   else if (MatchWord(OriginText, u"StatelessAutoConfigure"))
     Node->IpAddressOrigin = 1;
   else
-    Node->IpAddressOrigin = 2;
+    Node->IpAddressOrigin = StatefulOrigin(OriginText);
   ScanIpv6Address(LocalText, Node->LocalIpAddress);
   if (*PrefixText != 0 && *GatewayText != 0) {
     ScanIpv6Address(GatewayText, Node->GatewayIpAddress);
-    Node->PrefixLength = static_cast<UINT8>(ScanNumber(PrefixText));
+    Node->PrefixLength = devicepath::FieldNumber<UINT8>(PrefixText);
   }
   return &Node->Header;
 }
@@ -209,15 +227,15 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   // The zero byte after the name is NewDeviceNode's.
   StoreNarrow(reinterpret_cast<UINT8 *>(Node) + sizeof(ISCSI_DEVICE_PATH), NameText, NameLength);
-  bytes::WriteLe(Node->TargetPortalGroupTag, static_cast<UINT16>(ScanNumber(TagText)));
+  bytes::WriteLe(Node->TargetPortalGroupTag, devicepath::FieldNumber<UINT16>(TagText));
   UINT8 Lun[8];
   ScanNumber64(LunText, Lun);
   bytes::WriteBe(Node->Lun, bytes::ReadLe<UINT64>(Lun));
-  UINT16 LoginOption = 0;
-  if (MatchWord(HeaderDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_HEADER_DIGEST_CRC32C;
-  if (MatchWord(DataDigestText, u"CRC32C")) LoginOption |= ISCSI_LOGIN_DATA_DIGEST_CRC32C;
+  UINT16 LoginOption = DigestBit(HeaderDigestText, ISCSI_LOGIN_HEADER_DIGEST_CRC32C) |
+                       DigestBit(DataDigestText, ISCSI_LOGIN_DATA_DIGEST_CRC32C);
   if (MatchWord(AuthenticationText, u"None")) LoginOption |= ISCSI_LOGIN_AUTH_NONE;
   if (MatchWord(AuthenticationText, u"CHAP_UNI")) LoginOption |= ISCSI_LOGIN_AUTH_CHAP_UNI;
+  (void)MatchWord(AuthenticationText, u"CHAP_BI");  // as any other text, but seen taken whole
   bytes::WriteLe(Node->LoginOption, LoginOption);
   const bool Tcp = *ProtocolText == 0 || MatchWord(ProtocolText, u"TCP");
   bytes::WriteLe(Node->NetworkProtocol, static_cast<UINT16>(Tcp ? 0 : 1));
@@ -259,7 +277,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI VlanFromText(CHAR16 *ParameterText) {
   const CHAR16 *IdText = NextParameter(&Cursor);
   auto *Node = NewNode<VLAN_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
-  bytes::WriteLe(Node->VlanId, static_cast<UINT16>(ScanNumber(IdText)));
+  bytes::WriteLe(Node->VlanId, devicepath::FieldNumber<UINT16>(IdText));
   return &Node->Header;
 }
 
@@ -269,11 +287,14 @@ VOID EFIAPI VlanToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROT
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText) {
-  // Text too long for any scanner holds no list a node could carry.
-  const UINTN TextLength = BoundedLength(ParameterText, SCAN_TEXT_LIMIT + 1);
-  if (TextLength > SCAN_TEXT_LIMIT) return nullptr;
-  // Counted on a copy, since splitting writes NULs over the commas that the entries are read from below.
-  auto *Copy = static_cast<CHAR16 *>(DuplicateBuffer((TextLength + 1) * sizeof(CHAR16), ParameterText));
+  // Counted on a copy of the whole text, since splitting writes NULs over the commas that the entries are read
+  // from below. Only a copy that cannot be made gives no node: each address scan keeps its own length limit.
+  UINTN TextLength = 0;
+  while (ParameterText[TextLength] != 0) ++TextLength;
+  UINTN CopySize = 0;
+  if (__builtin_add_overflow(TextLength, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
+    return nullptr;
+  auto *Copy = static_cast<CHAR16 *>(DuplicateBuffer(CopySize, ParameterText));
   if (Copy == nullptr) return nullptr;
   UINTN Count = 0;
   for (CHAR16 *Cursor = Copy; *Cursor != 0; ++Count) NextParameter(&Cursor);

@@ -29,10 +29,8 @@ EFI_DEVICE_PATH_PROTOCOL *Done(Layout *Node) {
 // The number in Text as a field of its width keeps it (its low bits). The width goes to the scan observer,
 // so strict reading knows what the field holds without trying smaller numbers.
 template <typename Field>
-Field NumberField(const CHAR16 *Text) {
-  const UINTN Value = ScanNumber(Text);
-  ReportKeptBits(Text, 8 * sizeof(Field));
-  return static_cast<Field>(Value);
+Field FieldNumber(const CHAR16 *Text) {
+  return static_cast<Field>(ScanNumberKept(Text, 8 * sizeof(Field)));
 }
 
 }  // namespace devicepath

@@ -1,5 +1,6 @@
 // The SAS topology group: the four parameters (SASSATA, Location, Connect, DriveBay) that the SAS Ex node
 // and the SAS vendor node share, to and from their 16-bit DeviceTopology word.
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
 
@@ -19,10 +20,13 @@ UINT16 SasTopologyFromText(const CHAR16 *SasSata, const CHAR16 *Location, const 
                            const CHAR16 *DriveBay) {
   if (MatchWord(SasSata, u"NoTopology")) return 0;
   const bool Sata = MatchWord(SasSata, u"SATA");
-  if (!Sata && !MatchWord(SasSata, u"SAS")) return static_cast<UINT16>(ScanNumber(SasSata));
+  if (!Sata && !MatchWord(SasSata, u"SAS")) return devicepath::FieldNumber<UINT16>(SasSata);
 
   // Bay n is kept as n - 1 in the high byte, in 16 bits: a bay above 256 loses its high bits.
-  const auto Bay = static_cast<UINT16>(ScanNumber(DriveBay));
+  // A bay up to 256 is kept whole (as 0, or as n - 1 in the high byte); a larger one is tried by strict reading.
+  const UINTN BayNumber = ScanNumber(DriveBay);
+  if (BayNumber <= 256) ReportKeptBits(DriveBay, 64);
+  const auto Bay = static_cast<UINT16>(BayNumber);
   UINT16 Topology = Bay == 0 ? 0x0001 : static_cast<UINT16>(((Bay - 1u) << 8) | 0x0002u);
   if (Sata) Topology |= SataDevice;
 

@@ -2,6 +2,7 @@
 // 1394, I2O, InfiniBand, logical unit, SATA, SAS Ex, NVMe namespace, UFS, SD and eMMC.
 #include "ByteAccess.h"
 #include "DevicePath.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
 
@@ -139,7 +140,8 @@ EFI_DEVICE_PATH_PROTOCOL *NumbersFromText(const NumberKind &Kind, CHAR16 *Parame
   for (UINTN i = 0; i < Kind.FieldCount; ++i) {
     const NumberField &Field = Kind.Fields[i];
     const CHAR16 *Text = NextParameter(&Cursor);
-    const UINT64 Value = Field.EmptyAllOnes && *Text == 0 ? ~static_cast<UINT64>(0) : ScanNumber(Text);
+    const UINT64 Value =
+        Field.EmptyAllOnes && *Text == 0 ? ~static_cast<UINT64>(0) : ScanNumberKept(Text, UINTN{8} * Field.Width);
     StoreLow(FieldAt(Node, Field.Offset), Field.Width, Value);
   }
   return Node;
@@ -160,7 +162,7 @@ void NumbersToText(const NumberKind &Kind, TEXT_ACCUMULATOR *Accumulator, const 
 }
 
 // Address-like numbers stored most significant byte first.
-void StoreBe64(UINT8 *Field, const CHAR16 *Text) { bytes::WriteBe<UINT64>(Field, ScanNumber(Text)); }
+void StoreBe64(UINT8 *Field, const CHAR16 *Text) { bytes::WriteBe<UINT64>(Field, ScanNumberKept(Text, 64)); }
 
 UINT64 LoadBe64(const UINT8 *Field) { return bytes::ReadBe<UINT64>(Field); }
 
@@ -213,11 +215,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI AtaFromText(CHAR16 *ParameterText) {
   const CHAR16 *Lun = NextParameter(&Cursor);
   Ata->PrimarySecondary = MatchWord(Channel, u"Primary")     ? 0
                           : MatchWord(Channel, u"Secondary") ? 1
-                                                             : static_cast<UINT8>(ScanNumber(Channel));
+                                                             : devicepath::FieldNumber<UINT8>(Channel);
   Ata->SlaveMaster = MatchWord(Drive, u"Master")  ? 0
                      : MatchWord(Drive, u"Slave") ? 1
-                                                  : static_cast<UINT8>(ScanNumber(Drive));
-  bytes::WriteLe<UINT16>(Ata->Lun, static_cast<UINT16>(ScanNumber(Lun)));
+                                                  : devicepath::FieldNumber<UINT8>(Drive);
+  bytes::WriteLe<UINT16>(Ata->Lun, devicepath::FieldNumber<UINT16>(Lun));
   return Node;
 }
 
@@ -239,7 +241,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI I1394FromText(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x04, sizeof(F1394_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
-  bytes::WriteLe<UINT64>(reinterpret_cast<F1394_DEVICE_PATH *>(Node)->Guid, ScanHex64(NextParameter(&Cursor)));
+  const CHAR16 *GuidText = NextParameter(&Cursor);
+  bytes::WriteLe<UINT64>(reinterpret_cast<F1394_DEVICE_PATH *>(Node)->Guid, ScanHex64Kept(GuidText, 64));
   return Node;
 }
 
@@ -259,7 +262,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI InfinibandFromText(CHAR16 *ParameterText) {
   const CHAR16 *ServiceId = NextParameter(&Cursor);
   const CHAR16 *TargetId = NextParameter(&Cursor);
   const CHAR16 *DeviceId = NextParameter(&Cursor);
-  bytes::WriteLe<UINT32>(Infiniband->ResourceFlags, static_cast<UINT32>(ScanNumber(Flags)));
+  bytes::WriteLe<UINT32>(Infiniband->ResourceFlags, devicepath::FieldNumber<UINT32>(Flags));
   ScanGuid(Guid, Infiniband->PortGid);
   ScanNumber64(ServiceId, Infiniband->ServiceId);
   ScanNumber64(TargetId, Infiniband->TargetPortId);
@@ -308,7 +311,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI SasExFromText(CHAR16 *ParameterText) {
   auto *SasEx = reinterpret_cast<SASEX_DEVICE_PATH *>(Node);
   StoreBe64(SasEx->SasAddress, Address);
   StoreBe64(SasEx->Lun, Lun);
-  bytes::WriteLe<UINT16>(SasEx->RelativeTargetPort, static_cast<UINT16>(ScanNumber(Rtp)));
+  bytes::WriteLe<UINT16>(SasEx->RelativeTargetPort, devicepath::FieldNumber<UINT16>(Rtp));
   bytes::WriteLe<UINT16>(SasEx->DeviceTopology, SasTopologyFromText(SasSata, Location, Connect, DriveBay));
   return Node;
 }
@@ -329,7 +332,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI NvmeFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *NamespaceId = NextParameter(&Cursor);
   CHAR16 *Group = NextParameter(&Cursor);
-  bytes::WriteLe<UINT32>(Nvme->NamespaceId, static_cast<UINT32>(ScanNumber(NamespaceId)));
+  bytes::WriteLe<UINT32>(Nvme->NamespaceId, devicepath::FieldNumber<UINT32>(NamespaceId));
   for (UINTN i = 0; i < EuiGroups; ++i) {
     // Once the text is used up, Group stays at its NUL: the remaining groups are empty and read as 0.
     CHAR16 *End = Group;
@@ -339,7 +342,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI NvmeFromText(CHAR16 *ParameterText) {
       *End = 0;
       Next = End + 1;
     }
-    Nvme->NamespaceUuid[EuiGroups - 1 - i] = static_cast<UINT8>(ScanHex64(Group));
+    Nvme->NamespaceUuid[EuiGroups - 1 - i] = static_cast<UINT8>(ScanHex64Kept(Group, 8));
     Group = Next;
   }
   return Node;

@@ -157,7 +157,7 @@ VOID EFIAPI VendorToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PR
                          BOOLEAN AllowShortcuts);
 VOID EFIAPI UartToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                        BOOLEAN AllowShortcuts);
-// The UART flow-control and SAS short forms read fields past the GUID.
+// A vendor node needs its GUID; one too short for its short form is written in the generic form.
 BOOLEAN EFIAPI VendorLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 
 // Messaging network nodes (NetworkNodes.cpp).

@@ -1,5 +1,6 @@
 // The UART node: Uart(BaudRate,DataBits,Parity,StopBits).
 #include "ByteAccess.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
 
@@ -32,17 +33,24 @@ constexpr UINTN ParityCount = sizeof(ParityLetters) / sizeof(ParityLetters[0]) -
 constexpr const CHAR16 *StopBitsTexts[] = {u"D", u"1", u"1.5", u"2"};
 constexpr UINTN StopBitsCount = sizeof(StopBitsTexts) / sizeof(StopBitsTexts[0]);
 
+// The parity letters as words: a letter alone is matched whole, so that the scan observer sees it taken.
+constexpr const CHAR16 *ParityWords[] = {u"D", u"N", u"E", u"O", u"M", u"S"};
+static_assert(sizeof ParityWords / sizeof ParityWords[0] == ParityCount, "one word a letter");
+
 UINT8 ParityFromText(const CHAR16 *Text) {
+  if (Text[0] != 0 && Text[1] == 0)
+    for (UINTN i = 0; i < ParityCount; ++i)
+      if (MatchWord(Text, ParityWords[i])) return static_cast<UINT8>(i);
   // Only the first code unit counts, so "Even" and "None" read as their letters.
   for (UINTN i = 0; i < ParityCount; ++i)
     if (Text[0] == ParityLetters[i]) return static_cast<UINT8>(i);
-  return static_cast<UINT8>(ScanNumber(Text));
+  return devicepath::FieldNumber<UINT8>(Text);
 }
 
 UINT8 StopBitsFromText(const CHAR16 *Text) {
   for (UINTN i = 0; i < StopBitsCount; ++i)
     if (MatchWord(Text, StopBitsTexts[i])) return static_cast<UINT8>(i);
-  return static_cast<UINT8>(ScanNumber(Text));
+  return devicepath::FieldNumber<UINT8>(Text);
 }
 
 }  // namespace
@@ -63,7 +71,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFromText(CHAR16 *ParameterText) {
   } else {
     ScanNumber64(BaudRateText, Uart->BaudRate);
   }
-  Uart->DataBits = MatchWord(DataBitsText, u"DEFAULT") ? DefaultDataBits : static_cast<UINT8>(ScanNumber(DataBitsText));
+  Uart->DataBits = MatchWord(DataBitsText, u"DEFAULT") ? DefaultDataBits : devicepath::FieldNumber<UINT8>(DataBitsText);
   Uart->Parity = ParityFromText(ParityText);
   Uart->StopBits = StopBitsFromText(StopBitsText);
   return Node;

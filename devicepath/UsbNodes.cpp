@@ -4,6 +4,7 @@
 
 #include "ByteAccess.h"
 #include "FirmwareServices.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
 
@@ -46,7 +47,10 @@ static_assert(sizeof(USB_WWID_DEVICE_PATH) + UINTN{2} * USB_WWID_SERIAL_LIMIT ==
               "USB WWID Length fits 16 bits");
 
 // An empty parameter gives all ones in the USB class node.
-UINTN NumberOrAllOnes(const CHAR16 *Text, UINTN AllOnes) { return *Text == 0 ? AllOnes : ScanNumber(Text); }
+// The field is as wide as AllOnes: its width goes to the scan observer.
+UINTN NumberOrAllOnes(const CHAR16 *Text, UINTN AllOnes) {
+  return *Text == 0 ? AllOnes : ScanNumberKept(Text, AllOnes == 0xFF ? 8 : 16);
+}
 
 // The class keywords the writer uses, by DeviceClass; the 0xFE family goes by DeviceSubClass as well.
 struct ClassKeyword {
@@ -101,8 +105,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbFromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   auto *Usb = reinterpret_cast<USB_DEVICE_PATH *>(Node);
   CHAR16 *Cursor = ParameterText;
-  Usb->ParentPortNumber = static_cast<UINT8>(ScanNumber(NextParameter(&Cursor)));
-  Usb->InterfaceNumber = static_cast<UINT8>(ScanNumber(NextParameter(&Cursor)));
+  Usb->ParentPortNumber = devicepath::FieldNumber<UINT8>(NextParameter(&Cursor));
+  Usb->InterfaceNumber = devicepath::FieldNumber<UINT8>(NextParameter(&Cursor));
   return Node;
 }
 
@@ -169,6 +173,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbWwidFromText(CHAR16 *ParameterText) {
   CHAR16 *Serial = NextParameter(&Cursor);
   // Two more than the limit may still lose their quotes and fit; anything longer is refused either way.
   UINTN Units = BoundedLength(Serial, USB_WWID_SERIAL_LIMIT + 3);
+  ReportKept(Serial, Units);  // in its quotes, as the writer writes it, or without
   if (Units >= 2 && Serial[0] == u'"' && Serial[Units - 1] == u'"') {
     Serial[Units - 1] = 0;
     ++Serial;
@@ -179,9 +184,9 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbWwidFromText(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x10, Length);
   if (Node == nullptr) return nullptr;
   auto *Wwid = reinterpret_cast<USB_WWID_DEVICE_PATH *>(Node);
-  bytes::WriteLe<UINT16>(Wwid->VendorId, static_cast<UINT16>(ScanNumber(Vid)));
-  bytes::WriteLe<UINT16>(Wwid->ProductId, static_cast<UINT16>(ScanNumber(Pid)));
-  bytes::WriteLe<UINT16>(Wwid->InterfaceNumber, static_cast<UINT16>(ScanNumber(Interface)));
+  bytes::WriteLe<UINT16>(Wwid->VendorId, devicepath::FieldNumber<UINT16>(Vid));
+  bytes::WriteLe<UINT16>(Wwid->ProductId, devicepath::FieldNumber<UINT16>(Pid));
+  bytes::WriteLe<UINT16>(Wwid->InterfaceNumber, devicepath::FieldNumber<UINT16>(Interface));
   CopyBytes(reinterpret_cast<UINT8 *>(Node) + sizeof(USB_WWID_DEVICE_PATH), Serial, 2 * Units);
   return Node;
 }

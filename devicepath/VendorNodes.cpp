@@ -2,6 +2,7 @@
 // their own (terminal types, UART flow control, SAS, debug port).
 #include "ByteAccess.h"
 #include "Guids.h"
+#include "NodeLayout.h"
 #include "TextForms.h"
 #include "TextScan.h"
 
@@ -204,7 +205,10 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFlowCtrlFromText(CHAR16 *ParameterText) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(FlowControlGuid, sizeof(UART_FLOW_CONTROL_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   UINT32 Map = 0;
-  if (MatchWord(Word, u"XonXoff")) {
+  // "None" reads as any other text does; it is matched so that the scan observer sees it taken whole.
+  if (MatchWord(Word, u"None")) {
+    Map = 0;
+  } else if (MatchWord(Word, u"XonXoff")) {
     Map = FlowControlXonXoff;
   } else if (MatchWord(Word, u"Hardware")) {
     Map = FlowControlHardware;
@@ -228,9 +232,9 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI SasFromText(CHAR16 *ParameterText) {
   auto *Sas = reinterpret_cast<SAS_DEVICE_PATH *>(Node);
   ScanNumber64(AddressText, Sas->SasAddress);
   ScanNumber64(LunText, Sas->Lun);
-  bytes::WriteLe(Sas->RelativeTargetPort, static_cast<UINT16>(ScanNumber(RelativeTargetPortText)));
+  bytes::WriteLe(Sas->RelativeTargetPort, devicepath::FieldNumber<UINT16>(RelativeTargetPortText));
   bytes::WriteLe(Sas->DeviceTopology, SasTopologyFromText(SasSataText, LocationText, ConnectText, DriveBayText));
-  bytes::WriteLe(Sas->Reserved, static_cast<UINT32>(ScanNumber(ReservedText)));
+  bytes::WriteLe(Sas->Reserved, devicepath::FieldNumber<UINT32>(ReservedText));
   return Node;
 }
 
@@ -259,8 +263,10 @@ VOID EFIAPI VendorToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PR
   AppendFormatted(Accumulator, u")");
 }
 
-BOOLEAN EFIAPI VendorLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN AllowShortcuts) {
-  return LengthOf(Node) >= ShortFormLength(Node, AllowShortcuts) ? TRUE : FALSE;
+// The GUID is all the writer needs: a node too short for its GUID's short form is written in the generic
+// VenMsg form, which reads back to the same bytes and still names the node's kind.
+BOOLEAN EFIAPI VendorLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
+  return LengthOf(Node) >= sizeof(VENDOR_DEVICE_PATH) ? TRUE : FALSE;
 }
 
 }  // namespace devicepath

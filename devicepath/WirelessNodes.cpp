@@ -72,6 +72,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI WiFiFromText(CHAR16 *ParameterText) {
   if (Length > SsidSize) Name[SsidSize] = 0;
   const UINTN Kept = Length > SsidSize ? SsidSize : Length;
   for (UINTN i = 0; i < Kept; ++i) Node->SSId[i] = static_cast<UINT8>(Name[i]);
+  ReportNarrowed(Name, Kept);
   return &Node->Header;
 }
 
@@ -89,7 +90,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothLeFromText(CHAR16 *ParameterText) {
   const CHAR16 *TypeText = NextParameter(&Cursor);
   auto *Node = NewNode<BLUETOOTH_LE_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MsgBluetoothLeSubType);
   if (Node == nullptr) return nullptr;
-  Node->AddressType = static_cast<UINT8>(ScanNumber(TypeText));
+  Node->AddressType = devicepath::FieldNumber<UINT8>(TypeText);
   ScanAddress(AddressText, Node->Address);
   return &Node->Header;
 }

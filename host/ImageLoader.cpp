@@ -36,7 +36,7 @@ constexpr uint16_t kMagicPe32Plus = 0x20B;
 constexpr uint16_t kSubsystemBootServiceDriver = 11;
 constexpr uint16_t kRelocsStripped = 0x0001;
 constexpr uint32_t kScnExecute = 0x20000000, kScnWrite = 0x80000000;
-constexpr unsigned kDirExport = 0, kDirImport = 1, kDirReloc = 5;
+constexpr unsigned kDirExport = 0, kDirImport = 1, kDirSecurity = 4, kDirReloc = 5;
 constexpr unsigned kRelocAbsolute = 0, kRelocDir64 = 10;
 
 // The driver is a few hundred KiB; refusing larger images keeps a damaged size field from mapping gigabytes.
@@ -80,6 +80,7 @@ struct Headers {
   uint32_t SizeOfImage = 0;
   uint32_t SizeOfHeaders = 0;
   Directory Export, Import, Reloc;
+  Directory Security;  // the certificate table: a file offset, not an RVA
 };
 
 struct Section {
@@ -161,6 +162,7 @@ ImageError ReadOptionalHeader(std::span<const uint8_t> File, uint64_t OptionalSi
   ReadDirectory(kDirExport, H.Export);
   ReadDirectory(kDirImport, H.Import);
   ReadDirectory(kDirReloc, H.Reloc);
+  ReadDirectory(kDirSecurity, H.Security);
   return {};
 }
 
@@ -208,6 +210,23 @@ ImageError CheckDirectories(const Headers &H, const std::vector<Section> &Sectio
   if (H.Export.Size != 0 &&
       (!Fits(H.Export.Rva, H.Export.Size, H.SizeOfImage) || !Fits(H.Export.Rva, kExportDirectorySize, H.SizeOfImage)))
     return Fail("export directory past the image", H.Export.FieldOffset);
+  return {};
+}
+
+// Signing appends a certificate table to the file. Its directory entry holds a file offset, not an RVA, and
+// the table is never mapped: it must lie in the file, clear of the headers and of every section's data.
+ImageError CheckCertificateTable(std::span<const uint8_t> File, const Headers &H,
+                                 const std::vector<Section> &Sections) {
+  const uint64_t Start = H.Security.Rva, Size = H.Security.Size;
+  if (Size == 0) return {};
+  if (!Fits(Start, Size, File.size()))
+    return Fail("certificate table past the end of the file", H.Security.FieldOffset);
+  bool Overlaps = Start < H.SizeOfHeaders;
+  for (const Section &S : Sections) {
+    const uint64_t RawSize = Get<uint32_t>(File, S.HeaderOffset + kSecRawSize);
+    Overlaps |= RawSize != 0 && Start < S.RawOffset + RawSize && S.RawOffset < Start + Size;
+  }
+  if (Overlaps) return Fail("certificate table overlaps the headers or a section", H.Security.FieldOffset);
   return {};
 }
 
@@ -319,6 +338,7 @@ ImageError LoadImage(std::span<const uint8_t> File, LoadedImage &Image) {
   if (ImageError E = ReadOptionalHeader(File, OptionalSize, H)) return E;
   if (ImageError E = ReadSections(File, H, Sections)) return E;
   if (ImageError E = CheckDirectories(H, Sections)) return E;
+  if (ImageError E = CheckCertificateTable(File, H, Sections)) return E;
 
   const size_t MappedSize = RoundUpToPage(H.SizeOfImage);
   uint8_t *Base = MapAway(MappedSize, H.ImageBase);

@@ -1,6 +1,7 @@
 // Loads PciDeviceHook.efi into this process the way firmware does: checks every header field it relies on,
 // maps the image away from its preferred base (so relocation always runs), applies the base relocations,
-// protects each section's pages (never writable and executable at once) and resolves exports by name.
+// protects each section's pages (never writable and executable at once) and resolves exports by name. A
+// signed image's certificate table is never mapped: it must lie in the file, clear of the headers and sections.
 #ifndef PCIHOOK_HOST_IMAGE_LOADER_H
 #define PCIHOOK_HOST_IMAGE_LOADER_H
 

@@ -57,12 +57,14 @@ std::optional<EncodingError> Utf8ToUtf16(std::string_view Text, std::u16string &
     // Overlong forms, encoded surrogates and values past U+10FFFF are not UTF-8.
     if (Value < Least || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF)
       return EncodingError{"invalid UTF-8 at column " + std::to_string(Column)};
-    if (Value > 0xFFFF)
-      return EncodingError{"character " + CodePoint(Value) + " at column " + std::to_string(Column) +
-                           " does not fit in one UTF-16 code unit"};
     // CHAR16 text ends at its first NUL: whatever followed one would be dropped without a word.
     if (Value == 0) return EncodingError{"NUL character at column " + std::to_string(Column)};
-    Out.push_back(static_cast<char16_t>(Value));
+    if (Value > 0xFFFF) {
+      Out.push_back(static_cast<char16_t>(0xD800 + ((Value - 0x10000) >> 10)));
+      Out.push_back(static_cast<char16_t>(0xDC00 + ((Value - 0x10000) & 0x3FF)));
+    } else {
+      Out.push_back(static_cast<char16_t>(Value));
+    }
     i += Count;
   }
   return std::nullopt;
@@ -95,6 +97,22 @@ std::optional<EncodingError> Utf16ToUtf8(std::u16string_view Text, std::string &
     }
   }
   return std::nullopt;
+}
+
+std::string Utf16ToUtf8Shown(std::u16string_view Text) {
+  std::string Out;
+  if (!Utf16ToUtf8(Text, Out)) return Out;
+  std::u16string Mended(Text);
+  for (size_t i = 0; i < Mended.size(); ++i) {
+    const char16_t c = Mended[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Mended.size() && Mended[i + 1] >= 0xDC00 && Mended[i + 1] <= 0xDFFF)
+      ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      Mended[i] = u'\uFFFD';
+  }
+  Out.clear();
+  Utf16ToUtf8(Mended, Out);
+  return Out;
 }
 
 std::optional<EncodingError> HexToBytes(std::string_view Text, std::vector<uint8_t> &Out) {

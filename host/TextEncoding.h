@@ -16,12 +16,20 @@ struct EncodingError {
   std::string Message;  // names the problem and its place
 };
 
-// UTF-8 to CHAR16 code units. CHAR16 text holds one code unit per character, so characters outside the
-// Basic Multilingual Plane are refused, as are invalid UTF-8 and NUL (which would end the text early).
+// One rule for text between UTF-8 and CHAR16, for devpath and the page's module alike: CHAR16 text is
+// UTF-16, so a character beyond U+FFFF is one surrogate pair; a lone surrogate is no character. It is never
+// taken in (UTF-8 cannot hold one; the module refuses one), the library never writes one in a node's text,
+// and other text from a binary (a description, optional data) shows it as U+FFFD.
+
+// UTF-8 to CHAR16 code units, a character beyond U+FFFF as a surrogate pair. Invalid UTF-8 and NUL (which
+// would end the text early) are refused; a column counts code units, as the library's positions do.
 std::optional<EncodingError> Utf8ToUtf16(std::string_view Text, std::u16string &Out);
 
 // CHAR16 text to UTF-8; surrogate pairs become their character, a lone surrogate is refused.
 std::optional<EncodingError> Utf16ToUtf8(std::u16string_view Text, std::string &Out);
+
+// CHAR16 text to UTF-8 for showing: as Utf16ToUtf8, with each lone surrogate shown as U+FFFD.
+std::string Utf16ToUtf8Shown(std::u16string_view Text);
 
 // Pairs of hex digits; white space anywhere is ignored. Place names a column (1-based), and its line
 // past the first.

@@ -1,22 +1,9 @@
-// The hook lists and the three ways an operation walks its list. C++ only: the operations use it, and tests
-// run the same walks over lists of their own.
+// The three ways an operation walks its hook list (PciDeviceHookLists.h). C++ only: the operations use it,
+// and tests run the same walks over lists of their own (any entry with VendorId, DeviceId and Hook).
 #ifndef PCIHOOK_HOOK_DISPATCH_H
 #define PCIHOOK_HOOK_DISPATCH_H
 
-#include "PciDeviceHook.h"
-
-// Fixed when the image is built; each ends at its first entry with a NULL Hook.
-extern "C" {
-extern const PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_RECORD> HookList0[];
-extern const PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_RECORD> HookList1[];
-extern const PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_RECORD> HookList2[];
-extern const PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_RECORD_TWO_VALUES_BYTE> HookList3[];
-extern const PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_RECORD_VALUE> HookList4[];
-extern const PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_RECORD_VALUE_BYTE> HookList5[];
-extern const PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_RECORD_TWO_VALUES> HookList6[];
-extern const PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_THREE_VALUES> HookList7[];
-extern const PCI_DEVICE_HOOK_ENTRY<PCI_HOOK_RECORD> HookList8[];
-}
+#include "PciDeviceHookLists.h"
 
 namespace hooks {
 
@@ -29,8 +16,8 @@ inline bool Matches(UINT16 VendorId, UINT16 DeviceId, const PCI_DEVICE_RECORD *R
 
 // First error: each matching hook's status becomes the result, and an error (EFI_UNSUPPORTED included)
 // ends the walk at once.
-template <typename HookType, typename... Values>
-EFI_STATUS WalkFirstError(const PCI_DEVICE_HOOK_ENTRY<HookType> *List, PCI_DEVICE_RECORD *Record, Values... Rest) {
+template <typename EntryType, typename... Values>
+EFI_STATUS WalkFirstError(const EntryType *List, PCI_DEVICE_RECORD *Record, Values... Rest) {
   EFI_STATUS Result = EFI_UNSUPPORTED;
   for (const auto *Entry = List; Entry->Hook != nullptr; ++Entry) {
     if (!Matches(Entry->VendorId, Entry->DeviceId, Record)) continue;
@@ -42,8 +29,8 @@ EFI_STATUS WalkFirstError(const PCI_DEVICE_HOOK_ENTRY<HookType> *List, PCI_DEVIC
 
 // Any success: EFI_SUCCESS from one matching hook is the answer unless a later hook fails with an error
 // other than EFI_UNSUPPORTED; EFI_UNSUPPORTED and warnings only let the walk go on.
-template <typename HookType>
-EFI_STATUS WalkAnySuccess(const PCI_DEVICE_HOOK_ENTRY<HookType> *List, PCI_DEVICE_RECORD *Record) {
+template <typename EntryType>
+EFI_STATUS WalkAnySuccess(const EntryType *List, PCI_DEVICE_RECORD *Record) {
   EFI_STATUS Result = EFI_UNSUPPORTED;
   for (const auto *Entry = List; Entry->Hook != nullptr; ++Entry) {
     if (!Matches(Entry->VendorId, Entry->DeviceId, Record)) continue;
@@ -55,8 +42,8 @@ EFI_STATUS WalkAnySuccess(const PCI_DEVICE_HOOK_ENTRY<HookType> *List, PCI_DEVIC
 }
 
 // Last status: every hook runs, whatever its identifiers, and the last one's status is the answer.
-template <typename HookType, typename... Values>
-EFI_STATUS WalkLastStatus(const PCI_DEVICE_HOOK_ENTRY<HookType> *List, Values... Arguments) {
+template <typename EntryType, typename... Values>
+EFI_STATUS WalkLastStatus(const EntryType *List, Values... Arguments) {
   EFI_STATUS Result = EFI_UNSUPPORTED;
   for (const auto *Entry = List; Entry->Hook != nullptr; ++Entry) Result = Entry->Hook(Arguments...);
   return Result;

@@ -74,9 +74,9 @@ VOID AdjustResourceTypes(PCI_DEVICE_RECORD *Record);
 PCIHOOK_EXTERN_C_END
 
 #ifdef __cplusplus
-/* PCI_DEVICE_HOOK_ENTRY: one row of a hook list. Each list holds hooks of its own operation's shape, so the
-   entry is typed by that shape and a hook of another shape does not compile into the list. A NULL Hook ends
-   the list. C++ only: the lists are built with the driver. */
+/* PCI_DEVICE_HOOK_ENTRY: one row of a hook list, typed by the shape of its hooks, so that a hook of another
+   shape does not compile into it. A NULL Hook ends the list. C++ only, for lists of any shape (the tests');
+   the image's nine lists have the C entry types of PciDeviceHookLists.h, laid out alike. */
 template <typename HookType>
 struct PCI_DEVICE_HOOK_ENTRY {
   UINT16 VendorId;

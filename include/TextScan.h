@@ -32,7 +32,9 @@ BOOLEAN MatchWord(const CHAR16 *Text, const CHAR16 *Word);
    (strict reading, paths/StrictReading.cpp). The scanners report to ScanObserver when it is set; it is NULL
    unless a host sets it, and the images never do, so readers behave the same either way. On the host it is
    one per thread, so a strict reading on one thread never sees another thread's scans. */
-#define SCAN_PARAMETER 1 /* NextParameter handed out Text to End */
+/* NextParameter handed out the parameter Text to End that ends the text: the last one, or the empty text of
+   one the text does not supply. The others are not reported: the NUL it writes over each comma shows them. */
+#define SCAN_PARAMETER 1
 #define SCAN_NUMBER 2    /* a number in Radix, Value (all ones and Status EFI_UNSUPPORTED on overflow) */
 #define SCAN_HEX_BYTES 3 /* hex digits into ByteCount bytes */
 #define SCAN_GUID 4
@@ -40,10 +42,14 @@ BOOLEAN MatchWord(const CHAR16 *Text, const CHAR16 *Word);
 #define SCAN_IPV6 6
 #define SCAN_WORD 7  /* MatchWord compared Text with Word; Status EFI_SUCCESS when they matched */
 #define SCAN_FIELD 8 /* the reader keeps the low Value bits of the number it scanned from Text */
+#define SCAN_TEXT                                                                                     \
+  9 /* the reader kept Text to End as typed; EFI_UNSUPPORTED when it kept a code unit's low byte only \
+     */
 
 typedef struct {
   UINT8 Kind;
   UINT8 Radix;       /* SCAN_NUMBER: 10 or 16 */
+  UINT8 Bits;        /* SCAN_NUMBER: the width of the field the reader keeps it in, 0 when it did not say */
   EFI_STATUS Status; /* the scan's status; EFI_NOT_FOUND for a word that did not match */
   const CHAR16 *Text;
   const CHAR16 *End; /* the first code unit the scan did not take */
@@ -55,7 +61,9 @@ typedef struct {
   const CHAR16 *Word; /* SCAN_WORD */
 } SCAN_REPORT;
 
-typedef VOID(EFIAPI *SCAN_OBSERVER)(const SCAN_REPORT *Report);
+/* The host's own calling convention: firmware never calls an observer, and every scan of a strict reading
+   calls one. */
+typedef VOID (*SCAN_OBSERVER)(const SCAN_REPORT *Report);
 
 #if defined(__linux__) && defined(__cplusplus)
 extern thread_local SCAN_OBSERVER ScanObserver;
@@ -68,13 +76,37 @@ extern SCAN_OBSERVER ScanObserver;
 /* A reader tells the observer how many low bits of the number it scanned from Text the node keeps (a field
    of that width), so that strict reading need not try smaller numbers to find out. The images have no
    observer, so for them it is nothing at all. */
+/* A reader tells the observer that it stored the Count code units at Text as one byte each (their low
+   bytes), as the strings of some nodes are kept; or, ReportKept, as they are. */
+/* ScanNumber and ScanHex64 for a reader that keeps the number's low Bits bits: the observer learns the
+   width with the number. */
 #if defined(_WIN32)
+static inline UINTN ScanNumberKept(const CHAR16 *Text, UINTN Bits) {
+  (void)Bits;
+  return ScanNumber(Text);
+}
+static inline UINT64 ScanHex64Kept(const CHAR16 *Text, UINTN Bits) {
+  (void)Bits;
+  return ScanHex64(Text);
+}
 static inline VOID ReportKeptBits(const CHAR16 *Text, UINTN Bits) {
   (void)Text;
   (void)Bits;
 }
+static inline VOID ReportNarrowed(const CHAR16 *Text, UINTN Count) {
+  (void)Text;
+  (void)Count;
+}
+static inline VOID ReportKept(const CHAR16 *Text, UINTN Count) {
+  (void)Text;
+  (void)Count;
+}
 #else
+UINTN ScanNumberKept(const CHAR16 *Text, UINTN Bits);
+UINT64 ScanHex64Kept(const CHAR16 *Text, UINTN Bits);
 VOID ReportKeptBits(const CHAR16 *Text, UINTN Bits);
+VOID ReportNarrowed(const CHAR16 *Text, UINTN Count);
+VOID ReportKept(const CHAR16 *Text, UINTN Count);
 #endif
 
 PCIHOOK_EXTERN_C_END

@@ -1,14 +1,20 @@
-/* The device-path library for host programs: the one header a tool includes (whole-path conversions and
-   utilities in DevicePathText.h, the per-node walk in DevicePathWalk.h, load options in LoadOption.h), and
-   the call that sets the library up.
+/* The device-path library for host programs: the one header a tool includes (whole-path conversions, strict
+   reading of typed text and the utilities in DevicePathText.h, the per-node walk in DevicePathWalk.h, load
+   options in LoadOption.h), and the call that sets the library up.
 
      #include <PciDeviceHook/DevicePathHost.h>
 
      const DEVICE_PATH_TABLES *Tables = DevicePathHostInitialize(NULL);
      EFI_DEVICE_PATH_PROTOCOL *Path = NULL;
      UINTN Size = 0;
-     DEVICE_PATH_RESULT Result = DevicePathFromText(u"PciRoot(0x0)/Pci(0x1F,0x2)", Tables, &Path, &Size);
-     if (!EFI_ERROR(Result.Status)) {
+     STRICT_READING_PROBLEM Problem;
+     DEVICE_PATH_RESULT Result =
+         DevicePathFromTextStrict(u"PciRoot(0x0)/Pci(0x1F,0x2)", Tables, &Path, &Size, &Problem);
+     if (Problem.Message != NULL) {
+       // A parameter not taken as typed: "parameter 1 of Pci: '300' is too big for its field (the library
+       // reads it as 44)" at Problem.Column. DevicePathFromText would read such text without a word.
+       DevicePathHostFree(Problem.Message);
+     } else if (!EFI_ERROR(Result.Status)) {
        CHAR16 *Text = NULL;
        Result = DevicePathToText(Path, Size, FALSE, TRUE, Tables, &Text);
        DevicePathHostFree(Text);

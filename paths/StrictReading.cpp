@@ -10,7 +10,7 @@
 namespace paths {
 namespace {
 
-// A growing pool array of plain records.
+// A growing pool array of plain records; it may start in room of the owner's (Inline), which it never frees.
 template <typename T>
 struct PoolArray {
   const DEVICE_PATH_TABLES *Tables = nullptr;
@@ -18,6 +18,13 @@ struct PoolArray {
   UINTN Count = 0;
   UINTN Capacity = 0;
   bool Failed = false;
+  bool Inline = false;
+
+  void StartIn(T *Room, UINTN Size) {
+    Items = Room;
+    Capacity = Size;
+    Inline = true;
+  }
 
   bool Reserve(UINTN Needed) {
     if (Needed <= Capacity) return true;
@@ -29,9 +36,10 @@ struct PoolArray {
     auto *Grown = static_cast<T *>(Allocate(*Tables, Bytes));
     if (Grown == nullptr) return Fail();
     if (Count != 0) __builtin_memcpy(Grown, Items, Count * sizeof(T));
-    Release(*Tables, Items);
+    if (!Inline) Release(*Tables, Items);
     Items = Grown;
     Capacity = NewCapacity;
+    Inline = false;
     return true;
   }
   bool Fail() {
@@ -51,9 +59,10 @@ struct PoolArray {
     return true;
   }
   void Free() {
-    Release(*Tables, Items);
+    if (!Inline) Release(*Tables, Items);
     Items = nullptr;
     Count = Capacity = 0;
+    Inline = false;
   }
 };
 
@@ -103,6 +112,7 @@ struct Text16 : PoolArray<CHAR16> {
 struct Taken {
   UINT8 Kind;
   UINT8 Radix;
+  UINT8 Bits;
   EFI_STATUS Status;
   UINTN Start, End;
   UINT64 Value;
@@ -117,32 +127,40 @@ struct Piece {
 constexpr UINTN NoIndex = ~static_cast<UINTN>(0);
 
 // One strict reading: the caller's text, the reports of the reader running now, and the verdict.
+// Every field but the rooms is set here, so that making one clears no more than it needs.
 struct StrictCheck {
-  const DEVICE_PATH_TABLES *Tables;
-  const CHAR16 *Text;  // the caller's text, as typed
-  STRICT_READING_PROBLEM *Problem;
+  const DEVICE_PATH_TABLES *Tables = nullptr;
+  const CHAR16 *Text = nullptr;  // the caller's text, as typed
+  STRICT_READING_PROBLEM *Problem = nullptr;
 
   // The node being checked: its keyword, reader and parameter text in Text.
-  NodeSpan Span;
-  NODE_READER Reader;
-  const CHAR16 *Parameters;
-  UINTN ParameterUnits;
-  // Where the reader's parameter text lies during the watched run.
-  const CHAR16 *RunText;
-  UINTN RunUnits;  // its NUL included
-  const EFI_DEVICE_PATH_PROTOCOL *Node;
+  NodeSpan Span = {};
+  NODE_READER Reader = nullptr;
+  const CHAR16 *Parameters = nullptr;
+  UINTN ParameterUnits = 0;
+  // Where the reader's parameter text lies during a watched run, and whether the scans' output bytes are
+  // kept (only the full check's messages need them).
+  const CHAR16 *RunText = nullptr;
+  UINTN RunUnits = 0;      // its NUL included
+  bool KeepBytes = false;  // the full check's run: the scans' bytes as well
+  UINTN HandedCommas = 0;  // in that run, the commas NextParameter replaced, from the first on
+  const EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
 
   PoolArray<Taken> Reports;
+  Taken ReportRoom[64];  // a typical path's reports need no pool block
+  UINT8 ByteRoom[256];
+  PoolArray<UINTN> Order;  // the reports' indexes sorted by Start, in report order where they start alike
+  PoolArray<UINTN> Spare;  // the merge sort's second buffer
   PoolArray<UINT8> Bytes;
   PoolArray<Piece> Pieces;
   // The writers' texts of the node, with shortcuts and without, made when first needed.
-  CHAR16 *Written[2];
-  bool WrittenMade;
+  CHAR16 *Written[2] = {nullptr, nullptr};
+  bool WrittenMade = false;
 
   // Code units handed to readers' extra runs; past WorkLimit the check stops with a complaint.
-  UINTN Work;
-  UINTN WorkLimit;
-  bool OutOfMemory;
+  UINTN Work = 0;
+  UINTN WorkLimit = 0;
+  bool OutOfMemory = false;
 };
 
 // The check whose reader runs now on this thread; the observer has no other way to reach it.
@@ -152,8 +170,10 @@ thread_local StrictCheck *Running = nullptr;
 StrictCheck *Running = nullptr;
 #endif
 
-VOID EFIAPI Observe(const SCAN_REPORT *Report) {
+VOID Observe(const SCAN_REPORT *Report) {
   StrictCheck *Check = Running;
+  // A last parameter handed out matters only to the full check; an empty one to both.
+  if (Report->Kind == SCAN_PARAMETER && !Check->KeepBytes && Report->Text != Report->End) return;
   // Only scans of the reader's own parameter text count: a reader may scan a constant text of its own.
   const auto Base = reinterpret_cast<uintptr_t>(Check->RunText);
   const auto At = reinterpret_cast<uintptr_t>(Report->Text);
@@ -161,6 +181,7 @@ VOID EFIAPI Observe(const SCAN_REPORT *Report) {
   if (At < Base || End < At || (End - Base) / sizeof(CHAR16) >= Check->RunUnits) return;
   Taken Kept = {Report->Kind,
                 Report->Radix,
+                Report->Bits,
                 Report->Status,
                 (At - Base) / sizeof(CHAR16),
                 (End - Base) / sizeof(CHAR16),
@@ -168,7 +189,7 @@ VOID EFIAPI Observe(const SCAN_REPORT *Report) {
                 Report->Word,
                 Check->Bytes.Count,
                 0};
-  if (Report->Bytes != nullptr && Check->Bytes.Append(Report->Bytes, Report->ByteCount))
+  if (Check->KeepBytes && Report->Bytes != nullptr && Check->Bytes.Append(Report->Bytes, Report->ByteCount))
     Kept.ByteCount = Report->ByteCount;
   if (!Check->Reports.Push(Kept)) Check->OutOfMemory = true;
 }
@@ -367,17 +388,70 @@ void NumberText(Text16 &Out, UINT64 Value, const Taken &Number, Units Text) {
 }
 
 // Whether a scan read a whole, good value from Start to its End.
-bool Good(const StrictCheck &Check, const Taken &Scan) {
+[[gnu::always_inline]] inline bool Good(const StrictCheck &Check, const Taken &Scan) {
   if (Scan.Status != EFI_SUCCESS || Scan.End <= Scan.Start) return false;
   return Scan.Kind != SCAN_NUMBER || TextOf(Check, Scan.Start, Scan.End).HoldsDigits();
 }
 
+// Sorts the reports by where they start, keeping report order among those that start alike (a reader's
+// last scan of a text is the one it kept). Bottom-up merge sort: no report is looked at more than log n
+// times, whatever order a reader scans in.
+bool SortReports(StrictCheck &Check) {
+  const UINTN n = Check.Reports.Count;
+  Check.Order.Count = Check.Spare.Count = 0;
+  if (!Check.Order.Reserve(n) || !Check.Spare.Reserve(n)) return false;
+  for (UINTN i = 0; i < n; ++i) Check.Order.Items[i] = i;
+  Check.Order.Count = n;
+  UINTN *From = Check.Order.Items, *To = Check.Spare.Items;
+  const Taken *R = Check.Reports.Items;
+  for (UINTN Width = 1; Width < n; Width *= 2) {
+    for (UINTN Lo = 0; Lo < n; Lo += 2 * Width) {
+      const UINTN Mid = Lo + Width < n ? Lo + Width : n, Hi = Lo + 2 * Width < n ? Lo + 2 * Width : n;
+      UINTN a = Lo, b = Mid, k = Lo;
+      while (a < Mid && b < Hi) To[k++] = R[From[b]].Start < R[From[a]].Start ? From[b++] : From[a++];
+      while (a < Mid) To[k++] = From[a++];
+      while (b < Hi) To[k++] = From[b++];
+    }
+    UINTN *Swap = From;
+    From = To;
+    To = Swap;
+  }
+  if (From != Check.Order.Items) __builtin_memcpy(Check.Order.Items, From, n * sizeof(UINTN));
+  return true;
+}
+
+// The first place in Order whose report starts at or after At.
+UINTN FirstAt(const StrictCheck &Check, UINTN At) {
+  UINTN Lo = 0, Hi = Check.Order.Count;
+  while (Lo < Hi) {
+    const UINTN Mid = Lo + (Hi - Lo) / 2;
+    if (Check.Reports.Items[Check.Order.Items[Mid]].Start < At)
+      Lo = Mid + 1;
+    else
+      Hi = Mid;
+  }
+  return Lo;
+}
+
+// Calls Visit with each report that starts at At, in report order.
+template <typename Visitor>
+void EachAt(const StrictCheck &Check, UINTN At, Visitor Visit) {
+  for (UINTN i = FirstAt(Check, At); i < Check.Order.Count; ++i) {
+    const Taken &Scan = Check.Reports.Items[Check.Order.Items[i]];
+    if (Scan.Start != At) return;
+    Visit(Scan);
+  }
+}
+
+bool IsScan(const Taken &Scan) { return Scan.Kind != SCAN_PARAMETER && Scan.Kind != SCAN_FIELD; }
+
 // The width a reader reported for the number it scanned at Start, 0 when it reported none.
 UINT64 KeptBits(const StrictCheck &Check, UINTN Start) {
   UINT64 Bits = 0;
-  for (UINTN i = 0; i < Check.Reports.Count; ++i)
-    if (Check.Reports.Items[i].Kind == SCAN_FIELD && Check.Reports.Items[i].Start == Start)
-      Bits = Check.Reports.Items[i].Value;
+  EachAt(Check, Start, [&](const Taken &Scan) {
+    if (Scan.Kind == SCAN_FIELD) Bits = Scan.Value;
+    if (Scan.Kind == SCAN_NUMBER && Scan.Bits != 0) Bits = Scan.Bits;
+  });
   return Bits;
 }
 
@@ -594,14 +668,22 @@ void Misread(StrictCheck &Check, Complaint &C, UINTN Index, const Taken *const *
 // The scans other than NextParameter's that start at At, in the order they ran.
 UINTN ScansAt(const StrictCheck &Check, UINTN At, const Taken **Scans, UINTN Room) {
   UINTN n = 0;
-  for (UINTN i = 0; i < Check.Reports.Count && n < Room; ++i) {
-    const Taken &Scan = Check.Reports.Items[i];
-    if (Scan.Kind != SCAN_PARAMETER && Scan.Kind != SCAN_FIELD && Scan.Start == At) Scans[n++] = &Scan;
-  }
+  EachAt(Check, At, [&](const Taken &Scan) {
+    if (IsScan(Scan) && n < Room) Scans[n++] = &Scan;
+  });
   return n;
 }
 
 constexpr UINTN ScanRoom = 16;
+
+// The good scan from At that reaches furthest, but not past End; NULL when there is none.
+const Taken *LongestGood(const StrictCheck &Check, UINTN At, UINTN End) {
+  const Taken *Next = nullptr;
+  EachAt(Check, At, [&](const Taken &Scan) {
+    if (IsScan(Scan) && Scan.End <= End && Good(Check, Scan) && (Next == nullptr || Scan.End > Next->End)) Next = &Scan;
+  });
+  return Next;
+}
 
 // A parameter a reader takes apart itself (the groups of an EUI-64): good scans that follow each other with
 // the same one separator between them and cover the piece. Their numbers must fit their fields as well. When
@@ -611,13 +693,7 @@ bool Tiled(StrictCheck &Check, Complaint &C, UINTN Index) {
   UINTN Tiles = 0;
   CHAR16 Separator = 0;
   for (UINTN At = P.Start;;) {
-    const Taken *Next = nullptr;
-    for (UINTN i = 0; i < Check.Reports.Count; ++i) {
-      const Taken &Scan = Check.Reports.Items[i];
-      if (Scan.Kind != SCAN_PARAMETER && Scan.Kind != SCAN_FIELD && Scan.Start == At && Scan.End <= P.End &&
-          Good(Check, Scan) && (Next == nullptr || Scan.End > Next->End))
-        Next = &Scan;
-    }
+    const Taken *Next = LongestGood(Check, At, P.End);
     if (Next != nullptr && Next->End == P.End) {
       ++Tiles;
       break;
@@ -645,13 +721,7 @@ bool Tiled(StrictCheck &Check, Complaint &C, UINTN Index) {
   }
   // The groups again, now to check each number's field.
   for (UINTN At = P.Start; At < P.End;) {
-    const Taken *Next = nullptr;
-    for (UINTN i = 0; i < Check.Reports.Count; ++i) {
-      const Taken &Scan = Check.Reports.Items[i];
-      if (Scan.Kind != SCAN_PARAMETER && Scan.Kind != SCAN_FIELD && Scan.Start == At && Scan.End <= P.End &&
-          Good(Check, Scan) && (Next == nullptr || Scan.End > Next->End))
-        Next = &Scan;
-    }
+    const Taken *Next = LongestGood(Check, At, P.End);
     if (Next->Kind == SCAN_NUMBER && CheckFits(Check, C, Index, *Next, Next->Start, Next->End)) return true;
     At = Next->End + 1;
   }
@@ -673,12 +743,12 @@ bool CheckUnscanned(StrictCheck &Check, Complaint &C, UINTN Index) {
   Units Written;
   const bool HasWritten = WrittenPiece(Check, Index, Written);
   if (HasWritten && Written.Equals(TextOf(Check, P))) return false;
+  // The scan inside the piece that starts last, the one that reaches furthest of those.
   const Taken *Last = nullptr;
-  for (UINTN i = 0; i < Check.Reports.Count; ++i) {
-    const Taken &Scan = Check.Reports.Items[i];
-    if (Scan.Kind != SCAN_PARAMETER && Scan.Kind != SCAN_FIELD && Scan.Start > P.Start && Scan.Start <= P.End &&
-        (Last == nullptr || Scan.Start > Last->Start || (Scan.Start == Last->Start && Scan.End > Last->End)))
-      Last = &Scan;
+  for (UINTN i = FirstAt(Check, P.Start + 1); i < Check.Order.Count; ++i) {
+    const Taken &Scan = Check.Reports.Items[Check.Order.Items[i]];
+    if (Scan.Start > P.End) break;
+    if (IsScan(Scan) && (Last == nullptr || Scan.Start > Last->Start || Scan.End > Last->End)) Last = &Scan;
   }
   // An identifier of three letters and a product number the scan took to the end, all of it in the node.
   const bool Eisa = Last != nullptr && Last->Start == P.Start + 3 && Check.Parameters[P.Start] != 0 &&
@@ -738,6 +808,15 @@ bool CheckPiece(StrictCheck &Check, Complaint &C, UINTN Index) {
     if (Scan.Kind == SCAN_NUMBER && Scan.Status == EFI_UNSUPPORTED && Rest.All(Scan.Radix == 16 ? IsHex : IsDecimal))
       return CheckFits(Check, C, Index, Scan, P.Start, P.End);
   }
+  // A string the node keeps a byte a code unit, holding code units a byte cannot, or cut short.
+  for (UINTN i = 0; i < Count; ++i) {
+    const Taken &Scan = *Scans[i];
+    if (Scan.Kind != SCAN_TEXT) continue;
+    Begin(Check, C, Index).Ascii("is not taken as typed");
+    for (UINTN k = P.Start; k < Scan.End; ++k) C.Reading.Push(static_cast<CHAR16>(Check.Parameters[k] & 0xFF));
+    ReadsAs(C);
+    return true;
+  }
   if (Tiled(Check, C, Index)) return C.Found;
   if (WriterWrites(Check, Index)) return false;
   Misread(Check, C, Index, Scans, Count, P.Start, P.End);
@@ -780,24 +859,113 @@ bool SplitPieces(StrictCheck &Check) {
   return true;
 }
 
+// Whether the reader took piece Index with NextParameter: a piece before a comma it replaced was; the last
+// piece, after all of them, was when NextParameter reported handing it out.
+bool HandedOut(const StrictCheck &Check, UINTN Index) {
+  if (Index < Check.HandedCommas) return true;
+  if (Index > Check.HandedCommas || Index + 1 != Check.Pieces.Count) return false;
+  bool Handed = false;
+  EachAt(Check, Check.Pieces.Items[Index].Start, [&](const Taken &Scan) {
+    if (Scan.Kind == SCAN_PARAMETER) Handed = true;
+  });
+  return Handed;
+}
+
 bool CheckNode(StrictCheck &Check, Complaint &C) {
-  if (!SplitPieces(Check)) {
+  if (!SplitPieces(Check) || !SortReports(Check)) {
     Check.OutOfMemory = true;
     return false;
   }
-  UINTN Report = 0;
   for (UINTN i = 0; i < Check.Pieces.Count; ++i) {
     // NextParameter hands the pieces out in order, so the first one not handed out starts the extras.
-    bool HandedOut = false;
-    for (; Report < Check.Reports.Count && !HandedOut; ++Report) {
-      const Taken &Scan = Check.Reports.Items[Report];
-      HandedOut = Scan.Kind == SCAN_PARAMETER && Scan.Start == Check.Pieces.Items[i].Start;
-    }
-    if (!HandedOut) return CheckExtra(Check, C, i);
+    if (!HandedOut(Check, i)) return CheckExtra(Check, C, i);
     if (Check.Pieces.Items[i].End == Check.Pieces.Items[i].Start) continue;  // the form's default
     if (CheckPiece(Check, C, i) || Check.OutOfMemory) return C.Found;
   }
   return false;
+}
+
+// The common case, settled from the reports alone with no memory of its own: each non-empty parameter taken
+// whole by a scan at its start (so the reader took every one), and each number of such a scan within the
+// width its reader reported. False sends the node to the full check, which finds the fault, if any, and
+// words it.
+bool PlainlyWhole(const StrictCheck &Check) {
+  constexpr UINTN Room = 24;
+  struct Slot {
+    UINTN Start;
+    const Taken *Whole;    // the first good scan from Start to a comma or the end
+    const Taken *Longest;  // the good scan from Start that reaches furthest
+    UINT64 Bits;           // the last width reported at Start
+  } Slots[Room];
+  UINTN Count = 0;
+  const CHAR16 *Text = Check.Parameters;
+  const UINTN Units = Check.ParameterUnits;
+  bool EmptyLastHanded = false;
+  for (UINTN i = 0; i < Check.Reports.Count; ++i) {
+    const Taken &Scan = Check.Reports.Items[i];
+    if (Scan.Kind == SCAN_PARAMETER) {
+      if (Scan.Start == Units) EmptyLastHanded = true;
+      continue;
+    }
+    // The slot of the scan's start, kept in order of starts; readers mostly scan in turn, so it is found or
+    // added at the back.
+    UINTN k = Count;
+    while (k != 0 && Slots[k - 1].Start > Scan.Start) --k;
+    if (k == 0 || Slots[k - 1].Start != Scan.Start) {
+      if (Count == Room) return false;
+      for (UINTN m = Count; m > k; --m) Slots[m] = Slots[m - 1];
+      Slots[k++] = Slot{Scan.Start, nullptr, nullptr, 0};
+      ++Count;
+    }
+    Slot &At = Slots[k - 1];
+    if (Scan.Kind == SCAN_FIELD) {
+      At.Bits = Scan.Value;
+      continue;
+    }
+    if (Scan.Kind == SCAN_NUMBER && Scan.Bits != 0) At.Bits = Scan.Bits;
+    if (!Good(Check, Scan)) continue;
+    // No scan reads past a comma, so one that stops at a comma or the end from a piece's start took it whole.
+    if (At.Whole == nullptr && (Scan.End == Units || Text[Scan.End] == u',')) At.Whole = &Scan;
+    if (At.Longest == nullptr || Scan.End > At.Longest->End) At.Longest = &Scan;
+  }
+  const auto Fits = [](const Taken &Scan, UINT64 Bits) {
+    return Scan.Kind != SCAN_NUMBER ||
+           (Bits != 0 && Scan.Status == EFI_SUCCESS && (Bits >= 64 || Scan.Value >> Bits == 0));
+  };
+  // The pieces in turn, each from the end of the one before: a scan took it whole, or it is empty.
+  UINTN k = 0;
+  for (UINTN At = 0;;) {
+    if (At == Units) return Units == 0 || EmptyLastHanded;  // an empty last piece: a default if handed out
+    if (Text[At] == u',') {
+      ++At;  // an empty piece
+      continue;
+    }
+    while (k < Count && Slots[k].Start < At) ++k;
+    if (k == Count || Slots[k].Start != At || Slots[k].Longest == nullptr) return false;
+    const Taken *Last = Slots[k].Whole;
+    if (Last != nullptr) {
+      if (!Fits(*Last, Slots[k].Bits)) return false;
+    } else {
+      // A piece its reader takes apart itself (the groups of an EUI-64): good scans one after the other,
+      // the same one separator between them, to a comma or the end.
+      CHAR16 Separator = 0;
+      for (UINTN Tiles = 1;; ++Tiles) {
+        Last = Slots[k].Longest;
+        if (!Fits(*Last, Slots[k].Bits)) return false;
+        if (Last->End == Units || Text[Last->End] == u',') {
+          if (Tiles < 2) return false;
+          break;
+        }
+        if (Separator != 0 && Text[Last->End] != Separator) return false;
+        Separator = Text[Last->End];
+        const UINTN Next = Last->End + 1;
+        while (k < Count && Slots[k].Start < Next) ++k;
+        if (k == Count || Slots[k].Start != Next || Slots[k].Longest == nullptr) return false;
+      }
+    }
+    if (Last->End == Units) return true;
+    At = Last->End + 1;
+  }
 }
 
 void FreeWritten(StrictCheck &Check) {
@@ -806,6 +974,32 @@ void FreeWritten(StrictCheck &Check) {
     Text = nullptr;
   }
   Check.WrittenMade = false;
+}
+
+// Runs the node's reader again on a copy of its parameter text, with the observer set and its output bytes
+// kept. The reader builds the same node from the same text; the new one is only released.
+bool WatchAgain(StrictCheck &Check) {
+  const UINTN Units = Check.ParameterUnits;
+  auto *Copy = static_cast<CHAR16 *>(Allocate(*Check.Tables, (Units + 1) * sizeof(CHAR16)));
+  if (Copy == nullptr) return false;
+  __builtin_memcpy(Copy, Check.Parameters, Units * sizeof(CHAR16));
+  Copy[Units] = u'\0';
+  Check.Reports.Count = Check.Bytes.Count = 0;
+  Check.KeepBytes = true;
+  WatchRun(Check, Copy, Units + 1);
+  EFI_DEVICE_PATH_PROTOCOL *Node = Check.Reader(Copy);
+  EndWatch();
+  Check.KeepBytes = false;
+  // NextParameter hands the parameters out in turn, writing a NUL over the comma after each.
+  Check.HandedCommas = 0;
+  for (UINTN i = 0; i < Units; ++i) {
+    if (Check.Parameters[i] != u',') continue;
+    if (Copy[i] != u'\0') break;
+    ++Check.HandedCommas;
+  }
+  Release(*Check.Tables, Node);
+  Release(*Check.Tables, Copy);
+  return !Check.OutOfMemory && !Check.Reports.Failed;
 }
 
 // The node watch of the conversion: the observer is set while the reader runs, and the node it built is
@@ -833,6 +1027,11 @@ DEVICE_PATH_RESULT AfterReader(NodeWatch *Watch, const KEYWORD_READER_ROW *Row, 
   Check.Node = Node;
   Check.Parameters = Check.Text + Check.Span.Open + 1;
   Check.ParameterUnits = Check.Span.Close - Check.Span.Open - 1;
+  if (PlainlyWhole(Check)) return Success();
+  // The full check words what it finds with the scans' output bytes: the reader runs again, watched, to
+  // keep them.
+  if (!WatchAgain(Check)) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
+  if (Check.WorkLimit == 0) Check.WorkLimit = (UINTN{1} << 24) + 64 * Length(Check.Text);
   Complaint C;
   C.Message.Tables = C.Reading.Tables = Check.Tables;
   const bool Found = CheckNode(Check, C);
@@ -881,19 +1080,22 @@ extern "C" DEVICE_PATH_RESULT DevicePathFromTextStrict(const CHAR16 *Text, const
     if (PathSize != nullptr) *PathSize = 0;
     return Failure(EFI_INVALID_PARAMETER, "missing argument", 0);
   }
-  StrictCheck Check{};
+  StrictCheck Check;
   Check.Tables = Tables;
   Check.Text = Text;
   Check.Problem = Problem;
-  Check.Reports.Tables = Check.Bytes.Tables = Check.Pieces.Tables = Tables;
+  Check.Reports.Tables = Check.Order.Tables = Check.Spare.Tables = Check.Bytes.Tables = Check.Pieces.Tables = Tables;
+  Check.Reports.StartIn(Check.ReportRoom, sizeof Check.ReportRoom / sizeof Check.ReportRoom[0]);
+  Check.Bytes.StartIn(Check.ByteRoom, sizeof Check.ByteRoom);
   // Extra runs of readers are needed only for parameters no scan took whole or whose field the reader does
   // not report; their work is bounded by a multiple of the text, so a long ordinary path always passes.
-  const UINTN Units = Length(Text);
-  Check.WorkLimit = (UINTN{1} << 24) + 64 * Units;
+  Check.WorkLimit = 0;  // set when the full check first runs
   StrictWatch Watch{{BeforeReader, AfterReader}, &Check};
   const DEVICE_PATH_RESULT Result = ReadPathText(Text, Tables, &Watch.Watch, Path, PathSize);
   EndWatch();
   Check.Reports.Free();
+  Check.Order.Free();
+  Check.Spare.Free();
   Check.Bytes.Free();
   Check.Pieces.Free();
   return Result;

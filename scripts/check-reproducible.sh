@@ -2,7 +2,7 @@
 # Builds both images twice, each time from a copy of the sources in another folder into another build
 # folder, and checks that the two builds are byte for byte the same, that neither image holds the name of a
 # folder it was built in, and that the host build's images (build/host/image, when present) are the same too.
-# Prints each image's SHA-256.
+# Prints each image's SHA-256, with a note when README.md lists another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -41,6 +41,10 @@ for image in "${images[@]}"; do
     echo "check-reproducible: build/host/image/$image differs from a clean build of these sources" >&2
     status=1
   fi
-  sha256sum "$first" | sed "s#  .*#  $image#"
+  figure=$(sha256sum "$first" | cut -d' ' -f1)
+  echo "$figure  $image"
+  # The README's figures are those of a release; a changed source changes them, which is no failure here.
+  grep -q "^    $figure  $image\$" README.md ||
+    echo "check-reproducible: note: README.md lists another SHA-256 for $image (update it for a release)"
 done
 exit $status

@@ -8,6 +8,8 @@ packages=(cmake ninja-build g++ clang lld llvm libgtest-dev libbenchmark-dev lib
 packages+=(pkgconf make man-db dpkg-dev lintian)
 # devpath path-of reads partition tables with libblkid; its tests write disk images with sfdisk.
 packages+=(libblkid-dev fdisk)
+# Signing the images for Secure Boot (scripts/sign.sh) and the throwaway key the tests sign them with.
+packages+=(sbsigntool openssl)
 # Node.js and npm for the page's tests; the machine may have its own newer Node.js, so Debian's is a fallback.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()

@@ -108,8 +108,8 @@ NumberScan HexNumber(const CHAR16 *Text) {
 // The observer is tested inline before a report is built (out of line), so without one a scan costs one
 // load and branch more.
 [[gnu::noinline]] void SendReport(UINT8 Kind, UINT8 Radix, EFI_STATUS Status, const CHAR16 *Text, const CHAR16 *End,
-                                  UINT64 Value, const UINT8 *Bytes, UINTN ByteCount) {
-  const SCAN_REPORT Report = {Kind, Radix, Status, Text, End, Value, Bytes, ByteCount, nullptr};
+                                  UINT64 Value, const UINT8 *Bytes, UINTN ByteCount, UINT8 Bits = 0) {
+  const SCAN_REPORT Report = {Kind, Radix, Bits, Status, Text, End, Value, Bytes, ByteCount, nullptr};
   ScanObserver(&Report);
 }
 
@@ -119,14 +119,15 @@ inline void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHA
 }
 
 // A number scan as it ends; a text the length limit refuses took nothing and gave 0.
-inline NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix) {
-  if (ScanObserver != nullptr) SendReport(SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0);
+inline NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix, UINT8 Bits = 0) {
+  if (ScanObserver != nullptr)
+    SendReport(SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0, Bits);
   return Scan;
 }
 
-NumberScan Refused(const CHAR16 *Text, UINT8 Radix) {
+NumberScan Refused(const CHAR16 *Text, UINT8 Radix, UINT8 Bits = 0) {
   const NumberScan Scan = {0, Text, EFI_INVALID_PARAMETER};
-  return Text != nullptr ? ObserveNumber(Text, Scan, Radix) : Scan;
+  return Text != nullptr ? ObserveNumber(Text, Scan, Radix, Bits) : Scan;
 }
 
 EFI_STATUS Report(const NumberScan &Scan, const CHAR16 **End, UINTN *Value) {
@@ -136,19 +137,20 @@ EFI_STATUS Report(const NumberScan &Scan, const CHAR16 **End, UINTN *Value) {
 }
 
 // ScanNumber's choice: hexadecimal when spaces (not tabs) and zeros lead to an 'x'.
-UINT64 AnyNumber(const CHAR16 *Text) {
-  if (!WithinLimit(Text)) return Refused(Text, 10).Value;
+// Bits: the width of the field the caller keeps the number in, for the observer; 0 when it does not say.
+UINT64 AnyNumber(const CHAR16 *Text, UINT8 Bits = 0) {
+  if (!WithinLimit(Text)) return Refused(Text, 10, Bits).Value;
   const CHAR16 *p = Text;
   while (*p == u' ') ++p;
   while (*p == u'0') ++p;
   if (IsX(*p)) {
     // HexNumber(Text) would skip these very spaces and zeros again.
     const bool Prefixed = p != Text && p[-1] == u'0';
-    return ObserveNumber(Text, Prefixed ? ReadHexDigits(p + 1) : NumberScan{0, Text, EFI_SUCCESS}, 16).Value;
+    return ObserveNumber(Text, Prefixed ? ReadHexDigits(p + 1) : NumberScan{0, Text, EFI_SUCCESS}, 16, Bits).Value;
   }
   // DecimalNumber(Text) skips blanks before zeros; it lands here too unless a tab follows the spaces.
   const CHAR16 *Digits = IsBlank(*p) ? SkipBlanksAndZeros(Text) : p;
-  return ObserveNumber(Text, ReadDecimalDigits(Digits), 10).Value;
+  return ObserveNumber(Text, ReadDecimalDigits(Digits), 10, Bits).Value;
 }
 
 struct BytesScan {
@@ -304,6 +306,19 @@ SCAN_OBSERVER ScanObserver = nullptr;
 VOID ReportKeptBits(const CHAR16 *Text, UINTN Bits) {
   if (ScanObserver != nullptr && Text != nullptr) SendReport(SCAN_FIELD, 0, EFI_SUCCESS, Text, Text, Bits, nullptr, 0);
 }
+
+VOID ReportNarrowed(const CHAR16 *Text, UINTN Count) {
+  if (ScanObserver == nullptr || Text == nullptr) return;
+  EFI_STATUS Status = EFI_SUCCESS;
+  for (UINTN i = 0; i < Count; ++i)
+    if (Text[i] > 0xFF) Status = EFI_UNSUPPORTED;
+  SendReport(SCAN_TEXT, 0, Status, Text, Text + Count, 0, nullptr, 0);
+}
+
+VOID ReportKept(const CHAR16 *Text, UINTN Count) {
+  if (ScanObserver != nullptr && Text != nullptr)
+    SendReport(SCAN_TEXT, 0, EFI_SUCCESS, Text, Text + Count, 0, nullptr, 0);
+}
 #endif
 
 CHAR16 *NextParameter(CHAR16 **Cursor) {
@@ -315,8 +330,10 @@ CHAR16 *NextParameter(CHAR16 **Cursor) {
   CHAR16 *p = Parameter;
   // Letters, digits and most signs are above ',' and pass on one compare.
   while (*p > u',' || (*p != 0 && *p != u',')) ++p;
-  Observe(SCAN_PARAMETER, EFI_SUCCESS, Parameter, p);
-  if (*p == u',') *p++ = 0;
+  if (*p == u',')
+    *p++ = 0;
+  else
+    Observe(SCAN_PARAMETER, EFI_SUCCESS, Parameter, p);
   *Cursor = p;
   return Parameter;
 }
@@ -348,10 +365,18 @@ UINT64 ScanHex64(const CHAR16 *Text) {
 
 UINTN ScanNumber(const CHAR16 *Text) { return AnyNumber(Text); }
 
+#if !defined(_WIN32)
+UINTN ScanNumberKept(const CHAR16 *Text, UINTN Bits) { return AnyNumber(Text, static_cast<UINT8>(Bits)); }
+
+UINT64 ScanHex64Kept(const CHAR16 *Text, UINTN Bits) {
+  const auto Kept = static_cast<UINT8>(Bits);
+  return (WithinLimit(Text) ? ObserveNumber(Text, HexNumber(Text), 16, Kept) : Refused(Text, 16, Kept)).Value;
+}
+#endif
+
 VOID ScanNumber64(const CHAR16 *Text, VOID *Value) {
   if (Value == nullptr) return;
-  bytes::WriteLe<UINT64>(Value, AnyNumber(Text));
-  if (ScanObserver != nullptr) ReportKeptBits(Text, 64);
+  bytes::WriteLe<UINT64>(Value, AnyNumber(Text, 64));
 }
 
 EFI_STATUS ScanHexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buffer, UINTN BufferSize) {
@@ -425,7 +450,7 @@ BOOLEAN MatchWord(const CHAR16 *Text, const CHAR16 *Word) {
   const bool Matched = Word[i] == 0 && Text[i] == 0;
   if (ScanObserver != nullptr) {
     const SCAN_REPORT Report = {
-        SCAN_WORD, 0, Matched ? EFI_SUCCESS : EFI_NOT_FOUND, Text, Matched ? Text + i : Text, 0, nullptr, 0, Word};
+        SCAN_WORD, 0, 0, Matched ? EFI_SUCCESS : EFI_NOT_FOUND, Text, Matched ? Text + i : Text, 0, nullptr, 0, Word};
     ScanObserver(&Report);
   }
   return Matched ? TRUE : FALSE;

@@ -8,114 +8,26 @@
 
   // ---- Input ----------------------------------------------------------------------------------------------
 
-  const HEX_DIGIT = /[0-9A-Fa-f]/;
-  // A dump line: an offset, then the hex columns, then (optionally) the ASCII column. xxd writes "offset: "
-  // and separates the ASCII column by two spaces; hexdump -C writes "offset  " and the ASCII column
-  // between bars.
-  const XXD_LINE = /^\s*[0-9A-Fa-f]{4,}:\s/;
-  const CANONICAL_LINE = /^\s*[0-9A-Fa-f]{4,}\s\s[0-9A-Fa-f]{2}(\s|$)/;
-  const OFFSET_ONLY = /^\s*[0-9A-Fa-f]{4,}:?\s*$/;
+  // Hex is read by the module, with the code devpath reads it with (paths/HexReading.h); these say which of
+  // its faults mean "not hex at all", so that the input is path text instead.
+  const HEX_FAULT_NOT_HEX = 1;
+  const HEX_FAULT_NOT_DUMP_LINE = 2;
+  const HEX_FORMS = ['plain', 'xxd', 'hexdump -C'];
 
-  // The part of one dump line that holds bytes: [start, end) within the line, or null when the line is not
-  // of that dump's form.
-  function dumpColumns(line, form) {
-    if (OFFSET_ONLY.test(line)) return [0, 0];
-    if (form === 'xxd') {
-      const m = XXD_LINE.exec(line);
-      if (!m) return null;
-      const start = m[0].length;
-      const ascii = line.indexOf('  ', start);
-      return [start, ascii < 0 ? line.length : ascii];
+  // Optional data as text when it is whole UTF-16 code units, every one printable, with at most one NUL at
+  // the end (as devpath's load-option shows it); else null.
+  function printableText(data) {
+    if (data.length < 2 || data.length % 2 !== 0) return null;
+    const units = [];
+    for (let i = 0; i < data.length; i += 2) units.push(data[i] | (data[i + 1] << 8));
+    if (units[units.length - 1] === 0) units.pop();
+    if (units.length === 0) return null;
+    for (const c of units) {
+      if (c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0xd800 && c <= 0xdfff) || c === 0xfffe || c === 0xffff) return null;
     }
-    const m = /^\s*[0-9A-Fa-f]{4,}\s\s/.exec(line);
-    if (!m) return null;
-    const bar = line.indexOf('  |', m[0].length);
-    return [m[0].length, bar < 0 ? line.length : bar];
-  }
-
-  // Reads hex as people paste it: digits with any spaces, newlines, commas, colons or semicolons between
-  // them, "0x" prefixes (a lone digit after one is a byte of its own, as in C arrays), and xxd or hexdump -C
-  // output with its offsets and ASCII columns. Returns null when the input is not hex of any such form;
-  // otherwise { bytes, spans } where spans[i] is the [start, end) of byte i in the input, or { error } with
-  // the message and the [start, end) of the fault.
-  function readHex(input) {
-    const lines = [];
-    let base = 0;
-    for (const line of input.split('\n')) {
-      lines.push({ line, base });
-      base += line.length + 1;
-    }
-    let form = null;
-    for (const { line } of lines) {
-      if (XXD_LINE.test(line)) form = 'xxd';
-      else if (CANONICAL_LINE.test(line) && line.indexOf('|') >= 0) form = 'canonical';
-      if (form) break;
-    }
-    const digits = []; // { value, at } for each digit, and byte boundaries forced by 0x prefixes
-    const forced = [];
-    for (const { line, base } of lines) {
-      let [from, to] = [0, line.length];
-      if (form) {
-        const cols = dumpColumns(line, form);
-        if (!cols) {
-          if (line.trim() === '') continue;
-          return null;
-        }
-        [from, to] = cols;
-      }
-      let i = from;
-      while (i < to) {
-        const c = line[i];
-        if (c === '0' && (line[i + 1] === 'x' || line[i + 1] === 'X') && HEX_DIGIT.test(line[i + 2] || '') &&
-            (i === from || !HEX_DIGIT.test(line[i - 1]))) {
-          // A prefixed number: its digits make whole bytes, padded with a leading zero when odd.
-          let j = i + 2;
-          while (j < to && HEX_DIGIT.test(line[j])) ++j;
-          const run = [];
-          for (let k = i + 2; k < j; ++k) run.push({ value: parseInt(line[k], 16), at: base + k });
-          if (run.length % 2 === 1) run.unshift({ value: 0, at: run[0].at });
-          if (digits.length % 2 === 1) {
-            const at = digits[digits.length - 1].at;
-            return { error: { message: 'Half a byte before a 0x number', start: at, end: at + 1 } };
-          }
-          forced.push(digits.length);
-          digits.push(...run);
-          i = j;
-        } else if (HEX_DIGIT.test(c)) {
-          digits.push({ value: parseInt(c, 16), at: base + i });
-          ++i;
-        } else if (/[\s,;:]/.test(c)) {
-          ++i;
-        } else {
-          return null;
-        }
-      }
-    }
-    if (digits.length === 0) return null;
-    if (digits.length % 2 === 1) {
-      const at = digits[digits.length - 1].at;
-      return { error: { message: 'Odd number of hex digits: the last byte has one digit', start: at, end: at + 1 } };
-    }
-    const bytes = new Uint8Array(digits.length / 2);
-    const spans = [];
-    for (let b = 0; b < bytes.length; ++b) {
-      const hi = digits[2 * b];
-      const lo = digits[2 * b + 1];
-      bytes[b] = hi.value * 16 + lo.value;
-      spans.push([hi.at, lo.at + 1]);
-    }
-    return { bytes, spans };
-  }
-
-  // Which form the input is: { kind: 'empty' }, { kind: 'hex', bytes, spans } or { kind: 'hex', error },
-  // or { kind: 'text', text, offset } with the text trimmed of surrounding white space and offset its start
-  // in the input.
-  function classify(input) {
-    if (input.trim() === '') return { kind: 'empty' };
-    const hex = readHex(input);
-    if (hex) return Object.assign({ kind: 'hex' }, hex);
-    const offset = input.length - input.trimStart().length;
-    return { kind: 'text', text: input.trim(), offset };
+    let text = '';
+    for (let i = 0; i < units.length; i += 4096) text += String.fromCharCode.apply(null, units.slice(i, i + 4096));
+    return text;
   }
 
   function toHex(bytes) {
@@ -156,6 +68,7 @@
       const status = view.getBigUint64(address, true);
       const message = view.getUint32(address + 16, true);
       return {
+        address,
         ok: status === 0n,
         code: status,
         status: statusName(status),
@@ -243,7 +156,98 @@
       return { ok: r.ok, code: r.code, status: r.status, message: r.message, position: r.position, records };
     }
 
-    return { fromText, toText, walk: ex.dp_walk ? walk : null, liveBlocks: () => ex.dp_live_blocks() };
+    // The module's hex reader on ASCII text: { ok, fault, position, message, form, bytes, spans }, fault and
+    // form as numbers (HexReading.h).
+    function readHexText(value) {
+      const address = input(value.length);
+      const units = new Uint8Array(memory(), address, value.length);
+      for (let i = 0; i < value.length; ++i) units[i] = value.charCodeAt(i) & 0xff;
+      const r = result(ex.dp_read_hex(address, value.length));
+      ex.dp_free(address);
+      const view = new DataView(memory());
+      const spansAt = view.getUint32(r.address + 28, true);
+      const flat = new Uint32Array(memory(), spansAt, 2 * r.size);
+      const spans = [];
+      for (let b = 0; b < r.size; ++b) spans.push([flat[2 * b], flat[2 * b + 1]]);
+      return { ok: r.ok, code: r.code, fault: view.getUint32(r.address + 32, true), position: r.position,
+        message: r.message, form: view.getUint32(r.address + 36, true),
+        bytes: new Uint8Array(memory(), r.data, r.size).slice(), spans };
+    }
+
+    // Reads hex as people paste it: null when the input is no hex of any form (a character that is neither a
+    // digit nor a separator, outside a dump's hex columns, or no digit at all); else { bytes, spans, form }
+    // with spans[i] the [start, end) of byte i in the input, or { error } with the message and the
+    // [start, end) of the fault.
+    function readHex(value) {
+      // Hex is ASCII: any other character makes the input text, and the module's offsets then equal the
+      // input's code-unit indexes.
+      if (/[^\x00-\x7f]/.test(value)) return null;
+      const r = readHexText(value);
+      if (!r.ok) {
+        if (r.fault === HEX_FAULT_NOT_HEX || r.fault === HEX_FAULT_NOT_DUMP_LINE) return null;
+        if (r.code !== 0x8000000000000002n) throw new Error(`reading hex: ${r.message}`);
+        const message = r.message.charAt(0).toUpperCase() + r.message.slice(1);
+        return { error: { message, start: r.position, end: r.position + 1 } };
+      }
+      if (r.bytes.length === 0) return null;
+      return { bytes: r.bytes, spans: r.spans, form: HEX_FORMS[r.form] };
+    }
+
+    // Which form the input is: { kind: 'empty' }, { kind: 'hex', bytes, spans, form } or
+    // { kind: 'hex', error }, or { kind: 'text', text, offset } with the text trimmed of surrounding white
+    // space and offset its start in the input.
+    function classify(value) {
+      if (value.trim() === '') return { kind: 'empty' };
+      const hex = readHex(value);
+      if (hex) return Object.assign({ kind: 'hex' }, hex);
+      const offset = value.length - value.trimStart().length;
+      return { kind: 'text', text: value.trim(), offset };
+    }
+
+    // A load option's bytes (after 4 bytes of variable attributes when efivarfs), through the load-option
+    // code of paths/: { ok: false, message, position } or { ok: true, variableAttributes, attributes,
+    // description, listOffset, listLength, paths: [{ offset, bytes }], optionalData, optionalText } with
+    // offsets counted from the start of bytes; optionalText is null unless the data is printable UTF-16.
+    function loadOption(bytes, efivarfs) {
+      const address = input(bytes.length);
+      new Uint8Array(memory(), address, bytes.length).set(bytes);
+      const r = result(ex.dp_load_option(address, bytes.length, efivarfs ? 1 : 0));
+      if (!r.ok) {
+        ex.dp_free(address);
+        return { ok: false, code: r.code, status: r.status, message: r.message, position: r.position };
+      }
+      const view = new DataView(memory());
+      const field = (at) => Number(view.getBigUint64(r.data + at, true));
+      const layout = {
+        variableAttributes: efivarfs ? view.getUint32(r.data, true) : null,
+        attributes: view.getUint32(r.data + 4, true),
+        listLength: view.getUint16(r.data + 8, true),
+        descriptionOffset: field(16), descriptionLength: field(24), listOffset: field(32),
+        optionalOffset: field(48), optionalSize: field(56),
+      };
+      const paths = [];
+      for (let at = 0; at < layout.listLength;) {
+        const m = result(ex.dp_list_path(address + layout.listOffset, layout.listLength, at));
+        // The decoder has walked the list already; a failure here would be a fault of this page.
+        if (!m.ok) throw new Error(`load option list: ${m.message}`);
+        const size = new DataView(memory()).getUint32(m.address + 28, true);
+        paths.push({ offset: layout.listOffset + at, bytes: bytes.slice(layout.listOffset + at, layout.listOffset + at + size) });
+        at += size;
+      }
+      ex.dp_free(address);
+      let description = '';
+      for (let i = 0; i < layout.descriptionLength; ++i) {
+        const at = layout.descriptionOffset + 2 * i;
+        description += String.fromCharCode(bytes[at] | (bytes[at + 1] << 8));
+      }
+      const optionalData = bytes.slice(layout.optionalOffset, layout.optionalOffset + layout.optionalSize);
+      return { ok: true, variableAttributes: layout.variableAttributes, attributes: layout.attributes, description,
+        listOffset: layout.listOffset, listLength: layout.listLength, paths, optionalOffset: layout.optionalOffset,
+        optionalData, optionalText: printableText(optionalData) };
+    }
+
+    return { fromText, toText, walk: ex.dp_walk ? walk : null, readHexText, readHex, classify, loadOption,
+      liveBlocks: () => ex.dp_live_blocks() };
   }
 
   async function load(bytes) {
@@ -258,5 +262,5 @@
     return bytes;
   }
 
-  return { readHex, classify, toHex, load, base64Bytes };
+  return { toHex, printableText, load, base64Bytes };
 });

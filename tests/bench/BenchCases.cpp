@@ -38,6 +38,7 @@ const std::vector<BenchCase> &AllCases() {
     AddFormatCases(All);
     AddScanCases(All);
     AddPathCases(All);
+    AddStrictCases(All);
     return All;
   }();
   return Cases;

@@ -28,6 +28,7 @@ const std::vector<BenchCase> &AllCases();
 void AddFormatCases(std::vector<BenchCase> &Cases);
 void AddScanCases(std::vector<BenchCase> &Cases);
 void AddPathCases(std::vector<BenchCase> &Cases);
+void AddStrictCases(std::vector<BenchCase> &Cases);
 
 // Keeps a result alive and makes the compiler assume the memory behind it is read.
 template <typename T>

@@ -39,6 +39,7 @@ std::vector<ReaderCase> AcpiReaderCases() {
       {u"AcpiAdr", u"1,,3", "0203080001000000"},
       {u"AcpiAdr", u"1,2,3,", "02031000010000000200000003000000"},
       {u"AcpiAdr", u"", "0203080000000000"},
+      {u"AcpiAdr", u",5", "0203080000000000"},
   };
 }
 

@@ -47,7 +47,7 @@ TEST_P(NetworkNodes, BootPathReadsAndWritesBack) {
 }
 
 // Target names and DNS lists that cannot fit a node are refused, and nothing is allocated for them; the
-// URI is cut to what fits.
+// URI is cut to what fits; a DNS text of any length is read.
 TEST_P(NetworkNodes, InputAtTheLengthLimitFitsAndLongerIsRefusedOrCut) {
   const std::u16string Tail = u",1,0,None,None,None,TCP";
   EFI_DEVICE_PATH_PROTOCOL *Node = Read(u"iSCSI", std::u16string(65516, u'n') + Tail);
@@ -68,8 +68,16 @@ TEST_P(NetworkNodes, InputAtTheLengthLimitFitsAndLongerIsRefusedOrCut) {
   EXPECT_EQ(Read(u"iSCSI", std::u16string(65517, u'n') + Tail), nullptr);
   EXPECT_EQ(host::Pool().Allocations, AllocationsBefore);
   EXPECT_EQ(Read(u"Dns", Ipv4List + u"10.0.0.1"), nullptr);
-  EXPECT_EQ(Read(u"Dns", std::u16string(SCAN_TEXT_LIMIT + 1, u'1')), nullptr);
   EXPECT_EQ(host::Pool().LiveBlocks, 0u);
+  // A DNS text past the scanners' limit is still a list: each address keeps its own limit, so a short one
+  // is read and the over-long one stays zero.
+  Node = Read(u"Dns", u"10.0.0.1," + std::u16string(SCAN_TEXT_LIMIT + 1, u'1'));
+  ASSERT_NE(Node, nullptr);
+  EXPECT_EQ(Hex(reinterpret_cast<const uint8_t *>(Node), LengthOf(Node)),
+            "031F250000"
+            "0A000001000000000000000000000000"
+            "00000000000000000000000000000000");
+  Tables.BootServices->FreePool(Node);
 
   for (const size_t Characters : {size_t{65531}, size_t{70000}}) {
     SCOPED_TRACE(Characters);

@@ -26,29 +26,27 @@ TEST_P(VendorNodeTest, SerialConsolePathReadsAndWritesBack) {
             "Uart(115200,8,N,1)/VenMsg(E0C14753-F9BE-11D2-9A0C-0090273FC14D)");
 }
 
-// Flow-control and SAS nodes shorter than their short forms: the path writer takes the generic Path form with
-// shortcuts, VenMsg without; the writer itself, handed such a node directly, keeps to VenMsg. Each node sits
-// in a block of exactly its Length (plus the end node in a path), so a read past it is out of bounds.
+// Flow-control and SAS nodes shorter than their short forms are written in the vendor writer's generic VenMsg
+// form with shortcuts and without, by the path writer and by the writer itself; the text reads back to the
+// same bytes. Each node sits in a block of exactly its Length (plus the end node in a path), so a read past
+// it is out of bounds.
 TEST_P(VendorNodeTest, NodesTooShortForTheirShortFormAreWrittenGenerically) {
   struct {
     std::string Node;
-    std::string PathForm;    // with shortcuts
-    std::string VenMsgForm;  // without, and from the writer itself
+    std::string VenMsgForm;
   } const Cases[] = {
-      {"030A1E00" + SasGuid + "01020304050607080910", "Path(3,10," + SasGuid + "01020304050607080910)",
+      {"030A1E00" + SasGuid + "01020304050607080910",
        "VenMsg(D487DDB4-008B-11D9-AFDC-001083FFCA4D,01020304050607080910)"},
-      {"030A1400" + SasGuid, "Path(3,10," + SasGuid + ")", "VenMsg(D487DDB4-008B-11D9-AFDC-001083FFCA4D)"},
-      {"030A1600" + FlowControlGuid + "0100", "Path(3,10," + FlowControlGuid + "0100)",
-       "VenMsg(37499A9D-542F-4C89-A026-35DA142094E4,0100)"},
+      {"030A1400" + SasGuid, "VenMsg(D487DDB4-008B-11D9-AFDC-001083FFCA4D)"},
+      {"030A1600" + FlowControlGuid + "0100", "VenMsg(37499A9D-542F-4C89-A026-35DA142094E4,0100)"},
   };
   const NODE_WRITER_ROW *Row = FindNodeWriter(Tables.Writers, MESSAGING_DEVICE_PATH, 0x0A);
   ASSERT_NE(Row, nullptr);
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Node);
     const std::vector<uint8_t> Path = FromHex(Case.Node + EndOfPath);
-    EXPECT_EQ(Utf8(PathToText(Tables, Path, false, true)), Case.PathForm);
+    EXPECT_EQ(Utf8(PathToText(Tables, Path, false, true)), Case.VenMsgForm);
     EXPECT_EQ(Utf8(PathToText(Tables, Path, false, false)), Case.VenMsgForm);
-    EXPECT_EQ(PathFromText(Tables, Utf16(Case.PathForm)), Case.Node + EndOfPath);
     EXPECT_EQ(PathFromText(Tables, Utf16(Case.VenMsgForm)), Case.Node + EndOfPath);
 
     const std::vector<uint8_t> Node = FromHex(Case.Node);

@@ -12,12 +12,12 @@ struct Utf8Case {
   std::string Error;
 };
 
-TEST(TextEncoding, Utf8ToUtf16TakesTheBasicPlaneOnly) {
+TEST(TextEncoding, Utf8ToUtf16TakesPairsBeyondTheBasicPlane) {
   const Utf8Case Cases[] = {
       {"", u"", ""},
       {"Pci(0,0)", u"Pci(0,0)", ""},
       {"\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF", u"\u00E9\u20AC\uFFFF", ""},
-      {"a\xF0\x9F\x98\x80", u"", "character U+1F600 at column 2 does not fit in one UTF-16 code unit"},
+      {"a\xF0\x9F\x98\x80/", u"a\U0001F600/", ""},
       {"ab\x80", u"", "invalid UTF-8 at column 3"},            // a continuation byte alone
       {"\xE2\x82", u"", "invalid UTF-8 at column 1"},          // cut short
       {"\xC1\x81", u"", "invalid UTF-8 at column 1"},          // overlong

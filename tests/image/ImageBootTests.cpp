@@ -17,6 +17,14 @@ namespace {
 using driver_cases::AdjustCase;
 using driver_cases::StartupCase;
 
+// An image built with the platform's own lists (PCIHOOK_HOOK_LISTS) answers as those lists say; the cases
+// that expect the shipped, empty lists do not apply to it.
+#ifdef PCIHOOK_IMAGE_HAS_PLATFORM_HOOK_LISTS
+#define SKIP_UNLESS_SHIPPED_LISTS() GTEST_SKIP() << "the image has the platform's hook lists (PCIHOOK_HOOK_LISTS)"
+#else
+#define SKIP_UNLESS_SHIPPED_LISTS() static_cast<void>(0)
+#endif
+
 // A freshly loaded image for every test: its driver-wide state lives in its own data section.
 class ImageBootTest : public FirmwareTest {
  protected:
@@ -55,13 +63,17 @@ INSTANTIATE_TEST_SUITE_P(Setup, ImageStartupTest, ::testing::ValuesIn(driver_cas
 class ImageAdjustTest : public ImageBootTest, public ::testing::WithParamInterface<AdjustCase> {};
 
 TEST_P(ImageAdjustTest, RewritesTypeCodesBelowTheBridge) {
+  SKIP_UNLESS_SHIPPED_LISTS();
   ExpectLiveBlocks(driver_cases::RunAdjustCase(Image.Entry, GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, ImageAdjustTest, ::testing::ValuesIn(driver_cases::AdjustCases()),
                          [](const auto &Info) { return driver_cases::TestName(Info.param.Name); });
 
-TEST_F(ImageBootTest, EmptyListsAnswerUnsupported) { ExpectLiveBlocks(driver_cases::RunEmptyListsCase(Image.Entry)); }
+TEST_F(ImageBootTest, EmptyListsAnswerUnsupported) {
+  SKIP_UNLESS_SHIPPED_LISTS();
+  ExpectLiveBlocks(driver_cases::RunEmptyListsCase(Image.Entry));
+}
 
 TEST_F(ImageBootTest, SlotsHoldTheImagesNineOperationsInOrder) {
   ASSERT_EQ(Image.Entry(nullptr, host::SystemTable()), EFI_SUCCESS);
@@ -88,6 +100,7 @@ struct RawRecord {
 };
 
 TEST_F(ImageBootTest, ReadsTheRecordAtItsByteOffsets) {
+  SKIP_UNLESS_SHIPPED_LISTS();
   ASSERT_EQ(Image.Entry(nullptr, host::SystemTable()), EFI_SUCCESS);
   ExpectLiveBlocks(1);
   PCI_DEVICE_HOOK_PROTOCOL *Protocol = driver_cases::LocateHookProtocol();

@@ -44,6 +44,6 @@ void Put(ImageBytes &File, uint64_t Offset, T Value) {
 uint32_t AppendDataSection(ImageBytes &File, const std::vector<uint8_t> &Data);
 
 constexpr uint32_t kSectionExecute = 0x20000000, kSectionWrite = 0x80000000;
-constexpr unsigned kExportDirectory = 0, kImportDirectory = 1, kRelocationDirectory = 5;
+constexpr unsigned kExportDirectory = 0, kImportDirectory = 1, kCertificateDirectory = 4, kRelocationDirectory = 5;
 
 #endif

@@ -328,6 +328,26 @@ const DamagedImage kDamagedImages[] = {
      [](ImageBytes &F, const ImageLayout &) -> uint64_t {
        return WithRelocationBlock(F, 0x1000, 12, {kDir64, 0}, 4);
      }},
+    {"CertificateTablePastFile", "certificate table past the end of the file",
+     [](ImageBytes &F, const ImageLayout &L) -> uint64_t {
+       Put<uint32_t>(F, L.Directory(kCertificateDirectory), static_cast<uint32_t>(F.size() - 8));
+       Put<uint32_t>(F, L.Directory(kCertificateDirectory) + 4, 16);
+       return L.Directory(kCertificateDirectory);
+     }},
+    {"CertificateTableOverHeaders", "certificate table overlaps the headers or a section",
+     [](ImageBytes &F, const ImageLayout &L) -> uint64_t {
+       Put<uint32_t>(F, L.Directory(kCertificateDirectory), 0x40);
+       Put<uint32_t>(F, L.Directory(kCertificateDirectory) + 4, 8);
+       return L.Directory(kCertificateDirectory);
+     }},
+    {"CertificateTableOverSection", "certificate table overlaps the headers or a section",
+     [](ImageBytes &F, const ImageLayout &L) -> uint64_t {
+       // The table's last 8 bytes are the first of the last section's data.
+       const uint32_t Last = Field32(F, L.Section(L.SectionCount - 1u) + 20);
+       Put<uint32_t>(F, L.Directory(kCertificateDirectory), Last - 8);
+       Put<uint32_t>(F, L.Directory(kCertificateDirectory) + 4, 16);
+       return L.Directory(kCertificateDirectory);
+     }},
     {"ExportDirectoryPastImage", "export directory past the image",
      [](ImageBytes &F, const ImageLayout &L) -> uint64_t {
        Put<uint32_t>(F, L.Directory(kExportDirectory), SizeOfImage(F) - 16);

@@ -68,10 +68,16 @@ done
 # devpath in ROOT/bin: its version, and a path there and back.
 path='PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)'
 hex=02010c00d041030a0000000001010600021f03120a000000ffff00007fff0400
+# A typo that strict reading refuses, with devpath's column and message (after "devpath: from-text: ").
+typo='PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)/Pci(300,1)'
+typo_message="column 53: parameter 1 of Pci: '300' is too big for its field (the library reads it as 44)"
 check_devpath() {
+  local refused
   [ "$("$1/bin/devpath" --version)" = "devpath $version" ] || fail "$1/bin/devpath --version"
   [ "$("$1/bin/devpath" from-text "$path")" = "$hex" ] || fail "$1/bin/devpath from-text"
   [ "$("$1/bin/devpath" to-text "$hex")" = "$path" ] || fail "$1/bin/devpath to-text"
+  refused=$("$1/bin/devpath" from-text "$typo" 2>&1 >/dev/null || true)
+  [ "$refused" = "devpath: from-text: $typo_message" ] || fail "$1/bin/devpath on a typo: $refused"
 }
 
 # The consumer built into OUT with find_package (CMAKE_PREFIX_PATH=CMAKE_PREFIX) and with pkg-config (in the
@@ -93,6 +99,9 @@ check_consumers() {
     output=$(LD_LIBRARY_PATH=$library_dir "$out/$program" 'Pci(0x1F' || true)
     [ "$output" = "$(printf "error: '(' without a matching ')' at column 4\nlibrary %s" "$version")" ] ||
       fail "$program on a malformed path printed: $output"
+    # Strict reading refuses a typo with devpath's very column and message.
+    output=$(LD_LIBRARY_PATH=$library_dir "$out/$program" "$typo" || true)
+    [ "$output" = "$(printf "%s\nlibrary %s" "$typo_message" "$version")" ] || fail "$program on a typo printed: $output"
   done
   # (Outputs are kept before grep reads them: grep -q on a pipe may stop its writer, which pipefail reports.)
   libraries=$(LD_LIBRARY_PATH=$library_dir ldd "$out/make/convert")

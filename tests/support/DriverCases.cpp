@@ -198,14 +198,6 @@ bool AdjustsTypes(PCI_DEVICE_HOOK_PROTOCOL *Protocol) {
   return Tree.Device()->Resources[0].ResourceType == 4;
 }
 
-PCI_DEVICE_HOOK_PROTOCOL *BootForDispatch(EFI_IMAGE_ENTRY_POINT Entry, bool AdjustEnabled) {
-  StoreSetup(AdjustEnabled ? NoSetup() : SetupOf(kSetupBufferSize, 0, 0));
-  EXPECT_EQ(Entry(ImageHandle(), host::SystemTable()), EFI_SUCCESS);
-  PCI_DEVICE_HOOK_PROTOCOL *Protocol = LocateHookProtocol();
-  EXPECT_NE(Protocol, nullptr);
-  return Protocol;
-}
-
 const std::vector<std::string> kBoot = {"AllocatePool", "GetVariable", "FreePool",
                                         "AllocatePool", "SetMem",      "InstallMultipleProtocolInterfaces"};
 const std::vector<std::string> kBootWithoutVariableBuffer = {"AllocatePool", "AllocatePool", "SetMem",
@@ -321,6 +313,14 @@ const std::vector<AdjustCase> &AdjustCases() {
        {4, 5, 0x106, 0x10007, 0x06000000, 0xFFFFFFFF, 5}},
   };
   return Cases;
+}
+
+PCI_DEVICE_HOOK_PROTOCOL *BootForDispatch(EFI_IMAGE_ENTRY_POINT Entry, bool AdjustEnabled) {
+  StoreSetup(AdjustEnabled ? NoSetup() : SetupOf(kSetupBufferSize, 0, 0));
+  EXPECT_EQ(Entry(ImageHandle(), host::SystemTable()), EFI_SUCCESS);
+  PCI_DEVICE_HOOK_PROTOCOL *Protocol = LocateHookProtocol();
+  EXPECT_NE(Protocol, nullptr);
+  return Protocol;
 }
 
 uint64_t RunAdjustCase(EFI_IMAGE_ENTRY_POINT Entry, const AdjustCase &Case) {

@@ -74,6 +74,9 @@ uint64_t RunEmptyListsCase(EFI_IMAGE_ENTRY_POINT Entry);
 
 // The installed protocol, or NULL.
 PCI_DEVICE_HOOK_PROTOCOL *LocateHookProtocol();
+// Boots Entry with a "Setup" variable that leaves the adjustment on or switches it off, and returns the
+// installed protocol (NULL, with a failure, when there is none).
+PCI_DEVICE_HOOK_PROTOCOL *BootForDispatch(EFI_IMAGE_ENTRY_POINT Entry, bool AdjustEnabled);
 
 // A gtest-safe test name from a case name, and the name for gtest to print.
 std::string TestName(const char *CaseName);

@@ -14,6 +14,7 @@ namespace {
 
 struct Seen {
   UINT8 Kind;
+  UINT8 Bits;
   EFI_STATUS Status;
   ptrdiff_t End;  // code units from the start of the text
   UINT64 Value;
@@ -24,8 +25,8 @@ struct Seen {
 std::vector<Seen> *Reports = nullptr;
 const CHAR16 *Start = nullptr;
 
-VOID EFIAPI Record(const SCAN_REPORT *Report) {
-  Seen Kept{Report->Kind, Report->Status, Report->End - Start, Report->Value, "", u""};
+VOID Record(const SCAN_REPORT *Report) {
+  Seen Kept{Report->Kind, Report->Bits, Report->Status, Report->End - Start, Report->Value, "", u""};
   if (Report->Bytes != nullptr) Kept.Bytes = Hex(Report->Bytes, Report->ByteCount);
   if (Report->Word != nullptr) Kept.Word = Report->Word;
   Reports->push_back(Kept);
@@ -80,13 +81,12 @@ TEST(ScanObserver, EachScannerReportsWhereItStoppedAndWhatItGave) {
        "000000000000000000000000FFFF0001"},
       {"ipv6 prefix", u"1::/64,", [&](CHAR16 *T) { ScanIpv6Address(T, Out); }, SCAN_IPV6, EFI_SUCCESS, 6, 0,
        "00010000000000000000000000000000"},
-      {"parameter", u"ab,c", [](CHAR16 *T) { NextParameter(&T); }, SCAN_PARAMETER, EFI_SUCCESS, 2, 0, ""},
+      {"last parameter", u"ab", [](CHAR16 *T) { NextParameter(&T); }, SCAN_PARAMETER, EFI_SUCCESS, 2, 0, ""},
+      {"missing parameter", u"", [](CHAR16 *T) { NextParameter(&T); }, SCAN_PARAMETER, EFI_SUCCESS, 0, 0, ""},
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Name);
-    std::vector<Seen> Got = Observed(C.Text, C.Scan);
-    // ScanNumber64 stores 64 bits and says so; the width is checked below.
-    if (Got.size() == 2 && Got[1].Kind == SCAN_FIELD) Got.pop_back();
+    const std::vector<Seen> Got = Observed(C.Text, C.Scan);
     ASSERT_EQ(Got.size(), 1u);
     EXPECT_EQ(Got[0].Kind, C.Kind);
     EXPECT_EQ(Got[0].Status, C.Status);
@@ -99,16 +99,33 @@ TEST(ScanObserver, EachScannerReportsWhereItStoppedAndWhatItGave) {
 }
 
 TEST(ScanObserver, StoresReportTheWidthOfTheFieldAtTheNumbersText) {
+  // With the number, in its one report.
   UINT8 Field[8];
-  const std::vector<Seen> Stored = Observed(u"0x12", [&](CHAR16 *T) { ScanNumber64(T, Field); });
-  ASSERT_EQ(Stored.size(), 2u);
-  EXPECT_EQ(Stored[1].Kind, SCAN_FIELD);
-  EXPECT_EQ(Stored[1].End, 0);
-  EXPECT_EQ(Stored[1].Value, 64u);
+  for (const auto &[Scan, Bits] :
+       {std::pair<std::function<void(CHAR16 *)>, UINT8>{[&](CHAR16 *T) { ScanNumber64(T, Field); }, 64},
+        {[](CHAR16 *T) { ScanNumberKept(T, 16); }, 16},
+        {[](CHAR16 *T) { ScanNumber(T); }, 0}}) {
+    const std::vector<Seen> Stored = Observed(u"0x12", Scan);
+    ASSERT_EQ(Stored.size(), 1u);
+    EXPECT_EQ(Stored[0].Kind, SCAN_NUMBER);
+    EXPECT_EQ(Stored[0].Value, 0x12u);
+    EXPECT_EQ(Stored[0].Bits, Bits);
+  }
+  // Apart from it, where a reader reads the number in its own way.
   const std::vector<Seen> Kept = Observed(u"7", [](CHAR16 *T) { ReportKeptBits(T, 16); });
   ASSERT_EQ(Kept.size(), 1u);
+  EXPECT_EQ(Kept[0].Kind, SCAN_FIELD);
   EXPECT_EQ(Kept[0].Value, 16u);
   EXPECT_TRUE(Observed(u"7", [](CHAR16 *) { ReportKeptBits(nullptr, 16); }).empty());
+  // A string kept a byte a code unit: whether each fitted.
+  for (const auto &[Text, Status] :
+       {std::pair<std::u16string, EFI_STATUS>{u"ab\u00FF", EFI_SUCCESS}, {u"a\u20ACb", EFI_UNSUPPORTED}}) {
+    const std::vector<Seen> Narrowed = Observed(Text, [](CHAR16 *T) { ReportNarrowed(T, 3); });
+    ASSERT_EQ(Narrowed.size(), 1u);
+    EXPECT_EQ(Narrowed[0].Kind, SCAN_TEXT);
+    EXPECT_EQ(Narrowed[0].Status, Status);
+    EXPECT_EQ(Narrowed[0].End, 3);
+  }
 }
 
 TEST(ScanObserver, MatchWordReportsTheWordAndWhetherTheWholeTextWasIt) {

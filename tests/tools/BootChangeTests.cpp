@@ -382,11 +382,13 @@ const RefusalCase RefusalCases[] = {
     {{"create-entry", "--description", "A", "--path", "Msg(11)", "--backup-dir", "@/efivars"},
      1,
      "devpath: create-entry: the backup folder @/efivars is not an empty folder; nothing was changed\n"},
-    {{"set-timeout", "65536"}, 2, "devpath: set-timeout: SECONDS is a number from 0 to 65535, not '65536'\n\n"},
+    {{"set-timeout", "65536"},
+     2,
+     "devpath: set-timeout: SECONDS is a number from 0 to 65535, not '65536' (see 'devpath help set-timeout')\n"},
     {{"delete-entry", "Boot0001", "--kind", "driver"},
      2,
-     "devpath: delete-entry: Boot0001 is not of --kind driver\n\n"},
-    {{"set-order"}, 2, "devpath: set-order needs at least one NUMBER\n\n"},
+     "devpath: delete-entry: Boot0001 is not of --kind driver (see 'devpath help delete-entry')\n"},
+    {{"set-order"}, 2, "devpath: set-order needs at least one NUMBER (see 'devpath help set-order')\n"},
 };
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
@@ -411,8 +413,7 @@ TEST_P(RefusalTest, ChangesNothing) {
   EXPECT_EQ(Result.Status, GetParam().Status);
   std::string Err = GetParam().Err;
   for (size_t i = 0; (i = Err.find('@', i)) != std::string::npos; i += S.Root.size()) Err.replace(i, 1, S.Root);
-  const size_t UsageText = Result.Err.find("\n\nusage:");
-  EXPECT_EQ(UsageText == std::string::npos ? Result.Err : Result.Err.substr(0, UsageText + 2), Err);
+  EXPECT_EQ(Result.Err, Err);
   EXPECT_EQ(Snapshot(S.Variables), Start);
   EXPECT_TRUE(DefaultBackups(S).empty());
 }

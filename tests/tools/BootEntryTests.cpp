@@ -226,8 +226,11 @@ const Case LoadOptionCases[] = {
      "",
      "devpath: load-option: FilePathListLength runs past the end of the option at byte offset 8\n"},
     {{"load-option", "@/nothing"}, 1, "", "devpath: load-option: cannot open @/nothing: No such file or directory\n"},
-    {{"load-option"}, 2, "", "devpath: load-option takes one FILE\n\n"},
-    {{"load-option", "--json", "--json", "x"}, 2, "", "devpath: load-option: --json given twice\n\n"},
+    {{"load-option"}, 2, "", "devpath: load-option takes one FILE (see 'devpath help load-option')\n"},
+    {{"load-option", "--json", "--json", "x"},
+     2,
+     "",
+     "devpath: load-option: --json given twice (see 'devpath help load-option')\n"},
 };
 
 const Case BootEntriesCases[] = {
@@ -331,7 +334,10 @@ const Case BootEntriesCases[] = {
     {{"boot-entries", "@/missing"}, 1, "", "devpath: boot-entries: @/missing: no such folder\n"},
     {{"boot-entries", "@/plain.bin"}, 1, "", "devpath: boot-entries: @/plain.bin is not a folder\n"},
     {{"boot-entries", "@/empty"}, 1, "", "devpath: boot-entries: @/empty holds no UEFI variables\n"},
-    {{"boot-entries", "a", "b"}, 2, "", "devpath: boot-entries takes at most one DIR\n\n"},
+    {{"boot-entries", "a", "b"},
+     2,
+     "",
+     "devpath: boot-entries takes at most one DIR (see 'devpath help boot-entries')\n"},
 };
 
 const Case MakeLoadOptionCases[] = {
@@ -349,7 +355,7 @@ const Case MakeLoadOptionCases[] = {
     {{"make-load-option", "--description", "A", "--path", "Msg(11)", "--path", "Msg(1)/Nope(2)", "-o", "@/x"},
      1,
      "",
-     "devpath: make-load-option: --path 2: unknown keyword at column 8\n"},
+     "devpath: make-load-option: --path 2: unknown keyword 'Nope' at column 8\n"},
     // Strictly, unless --lenient: then as the library reads it.
     {{"make-load-option", "--description", "A", "--path", "Msg(11)/Pci(0x100,0)", "-o", "@/x"},
      1,
@@ -386,19 +392,19 @@ const Case MakeLoadOptionCases[] = {
     {{"make-load-option", "--path", "Msg(11)", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option needs --description\n\n"},
+     "devpath: make-load-option needs --description (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option needs --path, --path-of or --disk\n\n"},
+     "devpath: make-load-option needs --path, --path-of or --disk (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "--path", "Msg(11)"},
      2,
      "",
-     "devpath: make-load-option needs -o FILE\n\n"},
+     "devpath: make-load-option needs -o FILE (see 'devpath help make-load-option')\n"},
     {{"make-load-option", "--description", "A", "--description", "B", "--path", "Msg(11)", "-o", "@/x"},
      2,
      "",
-     "devpath: make-load-option: --description given twice\n\n"},
+     "devpath: make-load-option: --description given twice (see 'devpath help make-load-option')\n"},
 };
 
 const Case ExplainCases[] = {
@@ -455,9 +461,29 @@ const Case ExplainCases[] = {
      "{\"offset\":6,\"length\":4,\"type\":127,\"typeName\":\"End\",\"subType\":255,\"kindName\":\"End of path\","
      "\"bytes\":\"7fff0400\",\"mark\":\"pathEnd\",\"generic\":false,\"text\":\"\",\"problem\":null}],\"error\":null}\n",
      ""},
+    // Bytes go 16 a line within their column, so a long node leaves the text near; a malformed tail shows its
+    // first 16 bytes and its length.
+    {{"explain", "04041c005c0041004200430044004500", "46004700480049004a000000", "7fff0400"},
+     0,
+     "Offset  Length  Type        SubType           Bytes                             Text\n"
+     "     0      28  0x04 Media  0x04 File path    04041c005c0041004200430044004500  \\ABCDEFGHIJ\n"
+     "                                              46004700480049004a000000\n"
+     "    28       4  0x7F End    0xFF End of path  7fff0400                          (end of path)\n",
+     ""},
+    {{"explain", "7fff0400", "000102030405060708090a0b0c0d0e0f1011"},
+     1,
+     "Offset  Length  Type      SubType           Bytes                             Text\n"
+     "     0       4  0x7F End  0xFF End of path  7fff0400                          (end of path)\n"
+     "     4       -  -         -                 000102030405060708090a0b0c0d0e0f  error: bytes after the "
+     "end-of-path node\n"
+     "                                            ... 18 bytes in all\n",
+     "devpath: explain: bytes after the end-of-path node at byte offset 4\n"},
     {{"explain", "7fff04g0"}, 1, "", "devpath: explain: not a hex digit: 'g' at column 7\n"},
-    {{"explain"}, 2, "", "devpath: explain needs HEX or -f FILE\n\n"},
-    {{"explain", "-f", "x", "7fff0400"}, 2, "", "devpath: explain takes HEX or -f FILE, not both\n\n"},
+    {{"explain"}, 2, "", "devpath: explain needs HEX or -f FILE (see 'devpath help explain')\n"},
+    {{"explain", "-f", "x", "7fff0400"},
+     2,
+     "",
+     "devpath: explain takes HEX or -f FILE, not both (see 'devpath help explain')\n"},
 };
 
 class BootCommandTest : public ::testing::TestWithParam<Case> {};
@@ -471,9 +497,7 @@ TEST_P(BootCommandTest, PrintsAndExitsAsExpected) {
   const Outcome Result = Devpath(Arguments, Slurp(Variable("efivars/Boot0000")));
   EXPECT_EQ(Result.Status, C.Status);
   EXPECT_EQ(Result.Out, At(C.Out));
-  // A usage error goes on with the command's usage text: its first line and the blank after it are enough.
-  const size_t UsageText = Result.Err.find("\n\nusage:");
-  EXPECT_EQ(UsageText == std::string::npos ? Result.Err : Result.Err.substr(0, UsageText + 2), At(C.Err));
+  EXPECT_EQ(Result.Err, At(C.Err));
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadOption, BootCommandTest, ::testing::ValuesIn(LoadOptionCases));
@@ -493,8 +517,9 @@ TEST(BootCommands, ExplainReadsAFileAndAgreesWithToText) {
   std::string Line;
   std::getline(Lines, Line);
   const size_t TextColumn = Line.find("Text");
+  // Lines that only go on with a long node's bytes have no text.
   while (std::getline(Lines, Line))
-    if (Line.find("(end of path)") == std::string::npos)
+    if (Line.size() > TextColumn && Line.find("(end of path)") == std::string::npos)
       Joined += (Joined.empty() ? "" : "/") + Line.substr(TextColumn);
   EXPECT_EQ(Joined, UsbPath);
   EXPECT_EQ(Devpath({"to-text", "-f", File}).Out, Joined + "\n");
@@ -526,8 +551,40 @@ TEST(BootCommands, MakeLoadOptionRefusesFirmwareFileSystems) {
       Devpath({"make-load-option", "--description", "A", "--path", "Msg(11)", "-o", "/sys/devpath-test-Boot0000"});
   EXPECT_EQ(Result.Status, 1);
   EXPECT_EQ(Result.Err,
-            "devpath: make-load-option: refusing to write /sys/devpath-test-Boot0000: it is on sysfs; make-load-option "
-            "writes only ordinary files, never firmware variables\n");
+            "devpath: make-load-option: refusing to write /sys/devpath-test-Boot0000: it is on sysfs; devpath writes "
+            "only ordinary files, never firmware variables\n");
+}
+
+// An output file is never written through a final symbolic link: a dangling one would otherwise create its
+// target (on sysfs, past the check above), and one to a file would change that file.
+TEST(BootCommands, OutputFilesAreNotWrittenThroughASymbolicLink) {
+  Prepare();
+  const std::string Links = Folder() + "/links";
+  fs::remove_all(Links);
+  fs::create_directories(Links);
+  fs::create_symlink(Links + "/target", Links + "/dangling");
+  { std::ofstream(Links + "/file") << "kept"; }
+  fs::create_symlink(Links + "/file", Links + "/to-file");
+  for (const std::string Link : {"dangling", "to-file"}) {
+    for (const std::vector<std::string> &Command :
+         {std::vector<std::string>{"make-load-option", "--description", "A", "--path", "Msg(11)", "-o"},
+          std::vector<std::string>{"from-text", "Msg(11)", "-o"}}) {
+      std::vector<std::string> Arguments = Command;
+      Arguments.push_back(Links + "/" + Link);
+      const Outcome Result = Devpath(Arguments);
+      EXPECT_EQ(Result.Status, 1);
+      EXPECT_EQ(Result.Err, "devpath: " + Command[0] + ": cannot open " + Links + "/" + Link +
+                                ": it is a symbolic link, and devpath does not write through one\n");
+    }
+  }
+  EXPECT_FALSE(fs::exists(Links + "/target"));
+  std::ifstream File(Links + "/file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(File), {}), "kept");
+  // A link among the folders on the way is followed; an existing file is replaced whole.
+  fs::create_directory_symlink(Links, Links + "/folder");
+  { std::ofstream(Links + "/out") << "a longer text than the option"; }
+  EXPECT_EQ(Devpath({"from-text", "Msg(11)", "-o", Links + "/folder/out"}).Status, 0);
+  EXPECT_EQ(fs::file_size(Links + "/out"), 8u);
 }
 
 TEST(BootCommands, HelpGoesToStandardOutput) {

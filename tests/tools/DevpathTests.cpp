@@ -47,6 +47,26 @@ const Case Cases[] = {
     {{"to-text", "010506000a0b7fff0400"}, "", 0, "Path(1,5,0A0B)\n", ""},
     {{"to-text", "01 05 06 00\n0A0B", "7F", "ff0400"}, "", 0, "Path(1,5,0A0B)\n", ""},
     {{"to-text", "--display-only", "--no-shortcuts", "7fff0400"}, "", 0, "\n", ""},
+    // Hex as people paste it: 0x prefixes, commas and colons, xxd and hexdump -C dumps (the reader's own
+    // table is in tests/corpus/HexTexts.txt).
+    {{"to-text", "0x01,0x05,0x06,0x00,0x0A0B,", "0x7fff0400"}, "", 0, "Path(1,5,0A0B)\n", ""},
+    {{"to-text", "01:05:06:00:0a:0b:7f:ff:04:00"}, "", 0, "Path(1,5,0A0B)\n", ""},
+    {{"to-text", "--hex-input", "-f", "-"},
+     "00000000: 0105 0600 0a0b 7fff 0400                 ..........\n",
+     0,
+     "Path(1,5,0A0B)\n",
+     ""},
+    {{"to-text", "--hex-input", "-f", "-"},
+     "00000000  01 05 06 00 0a 0b 7f ff  04 00                    |..........|\n0000000a\n",
+     0,
+     "Path(1,5,0A0B)\n",
+     ""},
+    {{"to-text", "7 0x0a"}, "", 1, "", "devpath: to-text: half a byte before a 0x number at column 1"},
+    {{"to-text", "--hex-input", "-f", "-"},
+     "00000000: 0105 0600  ....\nzz\n",
+     1,
+     "",
+     "devpath: to-text: not a line of the xxd dump at line 2"},
     {{"to-text", "-f", "-"}, std::string("\x01\x05\x06\x00\x0a\x0b\x7f\xff\x04\x00", 10), 0, "Path(1,5,0A0B)\n", ""},
     {{"to-text", "--hex-input", "-f", "-"}, "01050600 0a0b\n7fff0400\n", 0, "Path(1,5,0A0B)\n", ""},
     // Text is UTF-8: a file-path name beyond ASCII is read as its characters.
@@ -57,14 +77,15 @@ const Case Cases[] = {
      "7fff0400\n",
      ""},
     // Conversion errors name the problem and its place.
-    {{"from-text", "HardwarePath(5,0A0B)/Nope(1)"}, "", 1, "", "devpath: from-text: unknown keyword at column 22"},
-    {{"from-text", "Msg(1)//Msg(1)"}, "", 1, "", "devpath: from-text: empty node at column 8"},
-    {{"from-text", "Msg(1"}, "", 1, "", "devpath: from-text: '(' without a matching ')' at column 4"},
-    {{"from-text", "\xF0\x9F\x98\x80"},
+    {{"from-text", "HardwarePath(5,0A0B)/Nope(1)"},
      "",
      1,
      "",
-     "devpath: from-text: character U+1F600 at column 1 does not fit in one UTF-16 code unit"},
+     "devpath: from-text: unknown keyword 'Nope' at column 22"},
+    {{"from-text", "Msg(1)//Msg(1)"}, "", 1, "", "devpath: from-text: empty node at column 8"},
+    {{"from-text", "Msg(1"}, "", 1, "", "devpath: from-text: '(' without a matching ')' at column 4"},
+    // A character beyond U+FFFF is a surrogate pair, as the page's module takes it.
+    {{"from-text", "\xF0\x9F\x98\x80"}, "", 0, "04040a003dd800de00007fff0400\n", ""},
     {{"from-text", "ab\xC3("}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 3"},
     {{"from-text", "\xC0\xAF"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 1"},
     {{"to-text", "0105030000"}, "", 1, "", "devpath: to-text: node Length below 4 at byte offset 0"},
@@ -91,29 +112,65 @@ const Case Cases[] = {
     // A directory opens but does not read: that is a read error, not an empty path.
     {{"to-text", "-f", "/"}, "", 1, "", "devpath: to-text: cannot read /: Is a directory"},
     // Usage errors.
-    {{}, "", 2, "", "devpath: no command given"},
-    {{"frob"}, "", 2, "", "devpath: unknown command frob"},
-    {{"from-text"}, "", 2, "", "devpath: from-text takes one TEXT"},
-    {{"from-text", "a", "b"}, "", 2, "", "devpath: from-text takes one TEXT"},
-    {{"from-text", "-x", "a"}, "", 2, "", "devpath: from-text: unknown option -x"},
-    {{"from-text", "a", "-o"}, "", 2, "", "devpath: from-text: -o needs a FILE"},
-    {{"to-text"}, "", 2, "", "devpath: to-text needs HEX or -f FILE"},
-    {{"to-text", "7fff0400", "-f", "x"}, "", 2, "", "devpath: to-text takes HEX or -f FILE, not both"},
-    {{"to-text", "--hex-input", "7fff0400"}, "", 2, "", "devpath: to-text: --hex-input goes with -f FILE"},
-    {{"to-text", "--shortcuts", "7fff0400"}, "", 2, "", "devpath: to-text: unknown option --shortcuts"},
+    {{}, "", 2, "", "devpath: no command given (see 'devpath help')"},
+    {{"frob"}, "", 2, "", "devpath: unknown command frob (see 'devpath help')"},
+    {{"from-text"}, "", 2, "", "devpath: from-text takes one TEXT (see 'devpath help from-text')"},
+    {{"from-text", "a", "b"}, "", 2, "", "devpath: from-text takes one TEXT (see 'devpath help from-text')"},
+    {{"from-text", "-x", "a"}, "", 2, "", "devpath: from-text: unknown option -x (see 'devpath help from-text')"},
+    {{"from-text", "a", "-o"}, "", 2, "", "devpath: from-text: -o needs a FILE (see 'devpath help from-text')"},
+    {{"to-text"}, "", 2, "", "devpath: to-text needs HEX or -f FILE (see 'devpath help to-text')"},
+    {{"to-text", "7fff0400", "-f", "x"},
+     "",
+     2,
+     "",
+     "devpath: to-text takes HEX or -f FILE, not both (see 'devpath help to-text')"},
+    {{"to-text", "--hex-input", "7fff0400"},
+     "",
+     2,
+     "",
+     "devpath: to-text: --hex-input goes with -f FILE (see 'devpath help to-text')"},
+    {{"to-text", "--shortcuts", "7fff0400"},
+     "",
+     2,
+     "",
+     "devpath: to-text: unknown option --shortcuts (see 'devpath help to-text')"},
     // Every option at most once, and never an empty file name.
-    {{"from-text", "-o", "a", "-o", "b", "Msg(1)"}, "", 2, "", "devpath: from-text: -o given twice"},
-    {{"from-text", "--lenient", "--lenient", "Msg(1)"}, "", 2, "", "devpath: from-text: --lenient given twice"},
+    {{"from-text", "-o", "a", "-o", "b", "Msg(1)"},
+     "",
+     2,
+     "",
+     "devpath: from-text: -o given twice (see 'devpath help from-text')"},
+    {{"from-text", "--lenient", "--lenient", "Msg(1)"},
+     "",
+     2,
+     "",
+     "devpath: from-text: --lenient given twice (see 'devpath help from-text')"},
     {{"to-text", "--display-only", "--display-only", "7fff0400"},
      "",
      2,
      "",
-     "devpath: to-text: --display-only given twice"},
-    {{"to-text", "-f", "-", "-f", "-"}, "", 2, "", "devpath: to-text: -f given twice"},
-    {{"to-text", "-f", ""}, "", 2, "", "devpath: to-text: -f needs a FILE, not an empty name"},
-    {{"from-text", "-o", "", "Msg(1)"}, "", 2, "", "devpath: from-text: -o needs a FILE, not an empty name"},
-    {{"from-text", "-f", "x", "Msg(1)"}, "", 2, "", "devpath: from-text takes TEXT or -f FILE, not both"},
-    {{"from-text", "-f", "x", "-o", "y"}, "", 2, "", "devpath: from-text: -o goes with one TEXT, not with -f"},
+     "devpath: to-text: --display-only given twice (see 'devpath help to-text')"},
+    {{"to-text", "-f", "-", "-f", "-"}, "", 2, "", "devpath: to-text: -f given twice (see 'devpath help to-text')"},
+    {{"to-text", "-f", ""},
+     "",
+     2,
+     "",
+     "devpath: to-text: -f needs a FILE, not an empty name (see 'devpath help to-text')"},
+    {{"from-text", "-o", "", "Msg(1)"},
+     "",
+     2,
+     "",
+     "devpath: from-text: -o needs a FILE, not an empty name (see 'devpath help from-text')"},
+    {{"from-text", "-f", "x", "Msg(1)"},
+     "",
+     2,
+     "",
+     "devpath: from-text takes TEXT or -f FILE, not both (see 'devpath help from-text')"},
+    {{"from-text", "-f", "x", "-o", "y"},
+     "",
+     2,
+     "",
+     "devpath: from-text: -o goes with one TEXT, not with -f (see 'devpath help from-text')"},
     // "--" ends the options of every command.
     {{"to-text", "--", "7fff0400"}, "", 0, "\n", ""},
     {{"from-text", "--lenient", "--", "--lenient"},
@@ -123,28 +180,110 @@ const Case Cases[] = {
      "2d002d006c0065006e00690065006e0074000000"
      "7fff0400\n",
      ""},
-    {{"help", "frob"}, "", 2, "", "devpath: help: unknown command frob"},
-    {{"help", "from-text", "to-text"}, "", 2, "", "devpath: help takes at most one COMMAND"},
+    {{"help", "frob"}, "", 2, "", "devpath: help: unknown command frob (see 'devpath help')"},
+    {{"help", "from-text", "to-text"}, "", 2, "", "devpath: help takes at most one COMMAND (see 'devpath help')"},
     {{"--version"}, "", 0, "devpath " PCIHOOK_VERSION "\n", ""},
 
     // White space around a path is dropped, and columns still count from the text as typed; a text of
     // only white space is no path (the library would read a file path of blanks), the empty text the
     // empty path.
     {{"from-text", "  Msg(11)\t"}, "", 0, "030b04007fff0400\n", ""},
-    {{"from-text", "  Nope(1)"}, "", 1, "", "devpath: from-text: unknown keyword at column 3"},
+    {{"from-text", "  Nope(1)"}, "", 1, "", "devpath: from-text: unknown keyword 'Nope' at column 3"},
     {{"from-text", " \t "}, "", 1, "", "devpath: from-text: only white space, no path"},
     {{"from-text", ""}, "", 0, "7fff0400\n", ""},
 
-    // -f: one path a line, one output line each (empty for a line in error), every line tried.
+    // -f: one path a line, one output line each (empty for a line in error, a blank line or a comment), every
+    // line tried; LF and CRLF lines alike.
     {{"from-text", "-f", "-"},
-     "Path(1,5,0A0B)\n  Msg(11)\r\n\nPath(1,5,0x0A0B)\n \t\nNope(1)",
+     "Path(1,5,0A0B)\n  Msg(11)\r\n\nPath(1,5,0x0A0B)\n \t\r\n# Msg(1)\r\n  #\nNope(1)\r\n\r\nMsg(1)",
      1,
-     "010506000a0b7fff0400\n030b04007fff0400\n7fff0400\n\n\n\n",
+     "010506000a0b7fff0400\n030b04007fff0400\n\n\n\n\n\n\n\n03010400"
+     "7fff0400\n",
      "devpath: from-text: standard input: line 4: column 10: parameter 3 of Path: '0x0A0B' is not hex data (the "
      "library reads it as 000000)\n"
-     "devpath: from-text: standard input: line 5: only white space, no path\n"
-     "devpath: from-text: standard input: line 6: unknown keyword at column 1\n"},
+     "devpath: from-text: standard input: line 8: unknown keyword 'Nope' at column 1\n"},
     {{"from-text", "--lenient", "-f", "-"}, "Path(1,5,0x0A0B)\n", 0, "010507000000007fff0400\n", ""},
+    // to-text and explain read from-text -f's output back, one path a line, with the same rules.
+    {{"to-text", "--lines", "-f", "-"},
+     "0101060001007fff0400\r\n\n# x\n0105030000\nzz\n030b04007fff0400",
+     1,
+     "Pci(0x0,0x1)\n\n\n\n\nPath(3,11)\n",
+     "devpath: to-text: standard input: line 4: node Length below 4 at byte offset 0\n"
+     "devpath: to-text: standard input: line 5: not a hex digit: 'z' at column 1\n"},
+    {{"explain", "--lines", "-f", "-"},
+     "# two paths\n7fff0400\n\n03010400 7fff0400\n",
+     0,
+     "line 2:\n"
+     "Offset  Length  Type      SubType           Bytes     Text\n"
+     "     0       4  0x7F End  0xFF End of path  7fff0400  (end of path)\n"
+     "\n"
+     "line 4:\n"
+     "Offset  Length  Type            SubType           Bytes     Text\n"
+     "     0       4  0x03 Messaging  0x01 ATAPI        03010400  Path(3,1)\n"
+     "     4       4  0x7F End        0xFF End of path  7fff0400  (end of path)\n",
+     ""},
+    {{"to-text", "--lines", "7fff0400"},
+     "",
+     2,
+     "",
+     "devpath: to-text: --lines goes with -f FILE (see 'devpath help to-text')"},
+    // --json: the result, or the error with its place, one object a line for a batch.
+    {{"from-text", "--json", "Pci(0,1)"}, "", 0, "{\"hex\":\"0101060001007fff0400\"}\n", ""},
+    {{"from-text", "--json", "Pci(0x100,0)"},
+     "",
+     1,
+     "{\"error\":{\"message\":\"parameter 1 of Pci: '0x100' is too big for its field (the library reads it as "
+     "0x0)\",\"column\":5,\"parameter\":1,\"keyword\":\"Pci\"}}\n",
+     "devpath: from-text: column 5: parameter 1 of Pci: '0x100' is too big for its field (the library reads it as "
+     "0x0)\n"},
+    {{"from-text", "--json", "-f", "-"},
+     "Pci(0,1)\n\nMsg(1)/(\n",
+     1,
+     "{\"line\":1,\"hex\":\"0101060001007fff0400\"}\n{\"line\":2,\"skipped\":true}\n"
+     "{\"line\":3,\"error\":{\"message\":\"'(' without a matching ')'\",\"column\":8,\"parameter\":null,\"keyword\":"
+     "null}}\n",
+     "devpath: from-text: standard input: line 3: '(' without a matching ')' at column 8\n"},
+    {{"from-text", "--json", "pcie(0)"},
+     "",
+     1,
+     "{\"error\":{\"message\":\"unknown keyword 'pcie' (did you mean Pci or PcieRoot?)\",\"column\":1,"
+     "\"parameter\":null,\"keyword\":\"pcie\"}}\n",
+     "devpath: from-text: unknown keyword 'pcie' at column 1 (did you mean Pci or PcieRoot?)\n"},
+    {{"from-text", "--json", "-o", "x", "Msg(1)"},
+     "",
+     2,
+     "",
+     "devpath: from-text: --json and -o do not go together (see 'devpath help from-text')"},
+    {{"to-text", "--json", "0101060001007fff0400"}, "", 0, "{\"text\":\"Pci(0x0,0x1)\"}\n", ""},
+    {{"to-text", "--json", "0105030000"},
+     "",
+     1,
+     "{\"error\":{\"message\":\"node Length below 4\",\"offset\":0}}\n",
+     "devpath: to-text: node Length below 4 at byte offset 0\n"},
+    {{"to-text", "--json", "--lines", "-f", "-"},
+     "7fff0400\n\nzz\n",
+     1,
+     "{\"line\":1,\"text\":\"\"}\n{\"line\":2,\"skipped\":true}\n"
+     "{\"line\":3,\"error\":{\"message\":\"not a hex digit: 'z' at column 1\",\"offset\":null}}\n",
+     "devpath: to-text: standard input: line 3: not a hex digit: 'z' at column 1\n"},
+    // An unknown keyword is named with the keywords nearest to it, one that differs in case alone first;
+    // input quoted in a message has its control characters escaped.
+    {{"from-text", "pci(0,1)"}, "", 1, "", "devpath: from-text: unknown keyword 'pci' at column 1 (did you mean Pci?)"},
+    {{"from-text", "PciRoot(0)/Pcie(0,1)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: unknown keyword 'Pcie' at column 12 (did you mean Pci or PcieRoot?)"},
+    {{"from-text", "PciRot(0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: unknown keyword 'PciRot' at column 1 (did you mean PciRoot, PcieRoot or Pci?)"},
+    {{"from-text", "Pci(\x1b[31mRED,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 5: parameter 1 of Pci: '\\x1B[31mRED' is not a number (the library reads it as 0)\n"},
     {{"from-text", "-f", "-"}, "", 0, "", ""},
     {{"from-text", "-f", "/nonexistent/paths"},
      "",
@@ -158,7 +297,8 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: from-text: /dev/zero is larger than the input limit of 4 MiB (4194304 bytes)\n"},
+     "devpath: from-text: /dev/zero: line 1 is longer than the line limit of 4 MiB (4194304 bytes); the rest is not "
+     "read\n"},
     {{"to-text", "-f", "/dev/zero"},
      "",
      1,
@@ -378,12 +518,8 @@ const Case Cases[] = {
      "",
      "devpath: from-text: column 8: parameter 2 of Sata: '0x10000' is too big for its field (the library reads it "
      "as 0x0)"},
-    {{"from-text", "UsbWwid(1,2,3,abc)"},
-     "",
-     1,
-     "",
-     "devpath: from-text: column 15: parameter 4 of UsbWwid: 'abc' is not taken as typed (the library reads it as "
-     "\"abc\")"},
+    // A serial number is kept as typed, in the quotes the writer adds or without them.
+    {{"from-text", "UsbWwid(1,2,3,abc)"}, "", 0, "031010000300010002006100620063007fff0400\n", ""},
     {{"from-text", "UsbClass(0x1,0x2,0x3,0x4,0x5,6)"},
      "",
      1,
@@ -413,7 +549,8 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: from-text: column 14: parameter 1 of UartFlowCtrl: 'Foo' is not one of XonXoff, Hardware (the library "
+     "devpath: from-text: column 14: parameter 1 of UartFlowCtrl: 'Foo' is not one of None, XonXoff, Hardware (the "
+     "library "
      "reads it as None)"},
     {{"from-text", "Uart(115200,8,Even,1)"},
      "",
@@ -447,7 +584,7 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: from-text: column 22: parameter 3 of IPv4: 'DHCQ' is not the word Static (the library reads it as "
+     "devpath: from-text: column 22: parameter 3 of IPv4: 'DHCQ' is not one of DHCP, Static (the library reads it as "
      "DHCP)"},
     {{"from-text", "IPv4(192.168.0.1,UDP,Static,192.168.0.2,192.168.0.254)"},
      "",
@@ -459,7 +596,8 @@ const Case Cases[] = {
      "",
      1,
      "",
-     "devpath: from-text: column 18: parameter 3 of IPv6: 'Statik' is not one of Static, StatelessAutoConfigure (the "
+     "devpath: from-text: column 18: parameter 3 of IPv6: 'Statik' is not one of Static, StatelessAutoConfigure, "
+     "StatefulAutoConfigure (the "
      "library reads it as StatefulAutoConfigure)"},
     {{"from-text", "MAC(00112233445,1)"},
      "",
@@ -611,6 +749,41 @@ TEST(Devpath, InputsUpToTheLimitAreRead) {
   std::remove(File.c_str());
 }
 
+// A batch is bounded by line, not by file: a line of 4 MiB (a CR after it not counted) is read and the lines
+// after it too; a longer one stops the batch at once, after the lines before it.
+TEST(Devpath, BatchLinesUpToTheLimitAreRead) {
+  const std::string File = Scratch("lines.txt");
+  constexpr size_t Limit = size_t{4} << 20;
+  const std::string Msg = "030104007fff0400\n";
+  for (const std::string &Ending : {std::string("\n"), std::string("\r\n")}) {
+    std::ofstream(File, std::ios::binary) << "Msg(1)\n" << std::string(Limit, 'a') << Ending << "Msg(1)";
+    const Outcome Read = Devpath({"from-text", "--lenient", "-f", File});
+    EXPECT_EQ(Read.Out, Msg + "\n" + Msg);
+    EXPECT_EQ(Read.Err, "devpath: from-text: " + File + ": line 2: file path too long for one node at column 1\n");
+  }
+  std::ofstream(File, std::ios::binary) << "Msg(1)\n" << std::string(Limit + 1, 'a') << "\nMsg(1)\n";
+  const Outcome Refused = Devpath({"from-text", "-f", File});
+  EXPECT_EQ(Refused.Status, 1);
+  EXPECT_EQ(Refused.Out, Msg);
+  EXPECT_EQ(Refused.Err, "devpath: from-text: " + File +
+                             ": line 2 is longer than the line limit of 4 MiB (4194304 bytes); the rest is not read\n");
+  std::remove(File.c_str());
+}
+
+// The batch round trip: from-text -f's output fed to to-text --lines gives back every line, blank lines and
+// comments as empty lines.
+TEST(Devpath, BatchRoundTripGivesBackTheLines) {
+  std::string Texts = "# boot paths\n\n";
+  std::ifstream Corpus(PCIHOOK_BOOT_PATH_CORPUS);
+  for (std::string Line; std::getline(Corpus, Line);)
+    if (Line.rfind("text ", 0) == 0) Texts += Line.substr(5) + "\n";
+  const Outcome Hex = Devpath({"from-text", "-f", "-"}, Texts);
+  ASSERT_EQ(Hex.Status, 0) << Hex.Err;
+  const Outcome Back = Devpath({"to-text", "--lines", "-f", "-"}, Hex.Out);
+  EXPECT_EQ(Back.Status, 0) << Back.Err;
+  EXPECT_EQ(Back.Out, "\n\n" + Texts.substr(Texts.find("\n\n") + 2));
+}
+
 struct ReportCase {
   std::vector<std::string> Arguments;
   int Status;
@@ -683,11 +856,10 @@ const Case HostileCases[] = {
     {{"to-text", ""}, "", 1, "", "devpath: to-text: no end-of-path node at byte offset 0"},
     {{"to-text", "-f", "-"}, "", 1, "", "devpath: to-text: no end-of-path node at byte offset 0"},
     {{"to-text", "--hex-input", "-f", "-"}, "", 1, "", "devpath: to-text: no end-of-path node at byte offset 0"},
-    {{"to-text"}, "", 2, "", "devpath: to-text needs HEX or -f FILE"},
-    {{"from-text"}, "", 2, "", "devpath: from-text takes one TEXT"},
+    {{"to-text"}, "", 2, "", "devpath: to-text needs HEX or -f FILE (see 'devpath help to-text')"},
+    {{"from-text"}, "", 2, "", "devpath: from-text takes one TEXT (see 'devpath help from-text')"},
     // Odd and non-hex digits.
     {{"to-text", "7fff04 0"}, "", 1, "", "devpath: to-text: odd number of hex digits: the last one is at column 8"},
-    {{"to-text", "0x7fff0400"}, "", 1, "", "devpath: to-text: not a hex digit: 'x' at column 2"},
     {{"to-text",
       "7fff\xC3\xA9"
       "0400"},
@@ -739,16 +911,55 @@ const Case HostileCases[] = {
      1,
      "\n",
      "devpath: from-text: standard input: line 1: '(' without a matching ')' at column 8"},
+    // Nested parentheses inside a parameter: the message quotes its start, not 2 MB.
+    {{"from-text", "-f", "-"},
+     "Pci(0," + Parentheses + std::string(Parentheses.size(), ')') + ")",
+     1,
+     "\n",
+     "devpath: from-text: standard input: line 1: column 7: parameter 2 of Pci: '" + std::string(60, '(') +
+         "...' (2097152 characters) is not a number (the library reads it as 0)"},
+    // Text from outside is quoted with its controls escaped.
+    {{"from-text", "Pci(0x1\x1B[2J,0)"},
+     "",
+     1,
+     "",
+     "devpath: from-text: column 5: parameter 1 of Pci: '0x1\\x1B[2J' is not a number (the library reads it as "
+     "0x1)"},
+    // Node texts that would read back as other nodes, or reach the terminal raw, are written generic: three
+    // file paths named like nodes; "a", ESC "[2J", LF, "b"; U+202E.
+    {{"to-text",
+      "04041E0050006300690052006F006F007400280030007800300029000000"
+      "04042000500063006900280030007800310046002C0030007800320029000000"
+      "7fff0400"},
+     "",
+     0,
+     "Path(4,4,50006300690052006F006F007400280030007800300029000000)/"
+     "Path(4,4,500063006900280030007800310046002C0030007800320029000000)\n",
+     ""},
+    {{"to-text", "0404140061001b005b0032004a000a00620000007fff0400"},
+     "",
+     0,
+     "Path(4,4,61001B005B0032004A000A0062000000)\n",
+     ""},
+    {{"to-text", "04040C0061002E20620000007fff0400"}, "", 0, "Path(4,4,61002E2062000000)\n", ""},
+    // One rule for empty items of a comma list: none anywhere.
+    {{"make-load-option", "--description", "A", "--path", "Msg(1)", "--attributes", "active,", "-o", "-"},
+     "",
+     1,
+     "",
+     "devpath: make-load-option: --attributes: empty item 2 in 'active,'"},
+    {{"make-load-option", "--description", "A", "--path", "Msg(1)", "--attributes", "active,,hidden", "-o", "-"},
+     "",
+     1,
+     "",
+     "devpath: make-load-option: --attributes: empty item 2 in 'active,,hidden'"},
     // Invalid UTF-8: a stray byte, an encoded surrogate, a value past U+10FFFF.
     {{"from-text", "\xFF"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 1"},
     {{"from-text", "Msg(\xED\xA0\x80)"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 5"},
     {{"from-text", "Path(1,1,\xF4\x90\x80\x80)"}, "", 1, "", "devpath: from-text: invalid UTF-8 at column 10"},
-    // Characters a CHAR16 cannot hold, and a NUL, which would end the text early and drop the rest.
-    {{"from-text", "\\EFI\\\xF0\x9F\x98\x80"},
-     "",
-     1,
-     "",
-     "devpath: from-text: character U+1F600 at column 6 does not fit in one UTF-16 code unit"},
+    // A character beyond U+FFFF is taken as a surrogate pair; a NUL would end the text early and drop the
+    // rest.
+    {{"from-text", "\\EFI\\\xF0\x9F\x98\x80"}, "", 0, "040414005c004500460049005c003dd800de00007fff0400\n", ""},
     {{"from-text", "-f", "-"},
      std::string("Msg(1)\0/Msg(2)", 14),
      1,

@@ -1,6 +1,7 @@
 // The built page in headless Chromium: typed and pasted inputs from the boot-path corpus, the toggles,
-// malformed input with its message and mark, the URL fragment, keyboard use, a narrow screen, the page
-// opened from the file system, the copy buttons, and no request beyond the page's own files. Expected
+// malformed input with its message and mark, the URL fragment (and large inputs kept out of it), keyboard
+// use, load options raw and from efivarfs, a narrow screen, the page opened from the file system, the copy
+// buttons, and no request beyond the page's own files (not even for an icon). Expected
 // texts for other flags come from the module under node, which module.test.mjs holds to the host build.
 // A screenshot of each main state goes to SHOTS_DIR, with the timings in timings.json.
 // Usage: node browser.test.mjs WEB_DIR CORPUS SHOTS_DIR
@@ -116,10 +117,11 @@ test('every corpus entry, pasted as hex, as a hexdump and as text, shows its tex
     (pairs(row).slice(0, 8).join(' ') + '  ' + pairs(row).slice(8).join(' ')).padEnd(49) + ` |${ascii(row)}|`)
     .join('\n') + `\n${bytes.length.toString(16).padStart(8, '0')}\n`;
   const cArray = rows.map((row) => Array.from(row, (b) => '0x' + b.toString(16).toUpperCase()).join(', ')).join(',\n');
-  for (const [form, pasted] of [['xxd', xxd], ['hexdump -C', canonical], ['0x bytes', cArray]]) {
+  for (const [form, pasted, kind] of [['xxd', xxd, ' (a xxd dump)'], ['hexdump -C', canonical, ' (a hexdump -C dump)'],
+    ['0x bytes', cArray, '']]) {
     await enter(pasted);
     const v = await view();
-    assert.deepEqual([v.kind, v.text, v.hex], [`Read as hex: ${bytes.length} bytes.`, entry.text, entry.bytes], form);
+    assert.deepEqual([v.kind, v.text, v.hex], [`Read as hex${kind}: ${bytes.length} bytes.`, entry.text, entry.bytes], form);
   }
   await shot('hexdump-input');
 });
@@ -256,11 +258,12 @@ test('keyboard alone: Tab reaches the controls, Space toggles, Enter copies', as
   await page.focus('#input');
   await page.keyboard.sendCharacter(EXAMPLE_HEX);
   const order = [];
-  for (let i = 0; i < 6; ++i) {
+  for (let i = 0; i < 7; ++i) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.copy));
   }
-  assert.deepEqual(order, ['example', 'clear', 'display-only', 'shortcuts', 'text', 'hex']);
+  // The "read as" radio buttons are one stop, as a group is.
+  assert.deepEqual(order, ['example', 'clear', 'as-path', 'display-only', 'shortcuts', 'text', 'hex']);
   await page.keyboard.down('Shift');
   for (let i = 0; i < 2; ++i) await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
@@ -281,6 +284,149 @@ test('readable on a narrow screen: nothing wider than the screen but the table\'
   assert.ok(width[0] <= width[1], `page ${width[0]} px wide on a ${width[1]} px screen`);
   await shot('narrow');
   await page.setViewport({ width: 1000, height: 800 });
+});
+
+// A load option's bytes: Attributes, FilePathListLength, the NUL-terminated UTF-16 description, the paths,
+// the optional data; with efivarfs, the variable's 4 attribute bytes first.
+function loadOptionHex({ attributes, description, paths, optional = '', efivarfs = false }) {
+  const le = (value, size) => Array.from({ length: size }, (_, i) => ((value >>> (8 * i)) & 0xff).toString(16).padStart(2, '0')).join('');
+  const list = paths.join('');
+  const text = Array.from(description + '\0', (c) => le(c.charCodeAt(0), 2)).join('');
+  return (efivarfs ? le(7, 4) : '') + le(attributes, 4) + le(list.length / 2, 2) + text + list + optional;
+}
+
+// The view of a load option: its fields, each path's title, text and node rows, and the optional data.
+const optionView = () => page.evaluate(() => ({
+  shown: !document.getElementById('option').hidden,
+  fields: Array.from(document.querySelectorAll('#option-fields dt'), (dt) => [dt.textContent, dt.nextElementSibling.textContent]),
+  paths: Array.from(document.querySelectorAll('#option-paths .option-path'), (block) => ({
+    title: block.querySelector('h3').textContent,
+    text: block.querySelector('output').textContent,
+    rows: block.querySelectorAll('tbody tr').length,
+    offsets: Array.from(block.querySelectorAll('tbody tr'), (row) => row.cells[0].textContent),
+  })),
+  data: document.getElementById('option-data').textContent,
+  problem: document.getElementById('problem').hidden ? null : document.getElementById('problem-message').textContent,
+}));
+
+async function readAs(which) {
+  await page.click(`#as-${which}`);
+}
+
+test('a load option, raw or as an efivarfs file, shows its fields, its paths with their nodes, its data', async () => {
+  for (const width of [1280, 360]) {
+    await page.setViewport({ width, height: 900 });
+    await open('');
+    const [first, second] = [corpus[0], corpus[1]];
+    const optional = Array.from('opt', (c) => c.charCodeAt(0).toString(16).padStart(2, '0') + '00').join('');
+    const raw = loadOptionHex({ attributes: 0x109, description: 'Disk \u00e9', paths: [first.bytes, second.bytes], optional });
+    await readAs('option');
+    await enter(raw);
+    let v = await optionView();
+    assert.equal(v.shown, true);
+    assert.equal(v.problem, null);
+    const listOffset = 6 + 2 * 'Disk \u00e9\0'.length;
+    assert.deepEqual(v.fields, [
+      ['Attributes', '0x00000109 (active, hidden, category application)'],
+      ['Description', 'Disk \u00e9'],
+      ['File path list', `${(first.bytes.length + second.bytes.length) / 2} bytes at byte offset ${listOffset}, 2 paths`],
+    ]);
+    assert.deepEqual(v.paths.map((p) => p.text), [first.text, second.text]);
+    const firstRecords = nodeModule.walk(hexBytes(first.bytes), false, true).records;
+    assert.equal(v.paths[0].rows, firstRecords.length);
+    assert.equal(v.paths[0].title, `Path 1: ${first.bytes.length / 2} bytes at byte offset ${listOffset}`);
+    // Node offsets count from the start of the option, as every problem's does.
+    assert.deepEqual(v.paths[1].offsets.slice(0, 1), [String(listOffset + first.bytes.length / 2)]);
+    assert.match(v.data, /Optional data: 6 bytes at byte offset \d+As hex6f00700074 ?00As textopt/);
+    assert.ok((await page.evaluate(() => location.hash)).includes('as=option'));
+    await shot(`load-option-${width}`);
+
+    // The same option as its efivarfs file, pasted as xxd prints it, as the page's intro invites.
+    const file = hexBytes(loadOptionHex({ attributes: 1, description: 'Boot', paths: [first.bytes], efivarfs: true }));
+    const xxd = [];
+    for (let at = 0; at < file.length; at += 16) {
+      const row = file.subarray(at, at + 16);
+      const pairs = Array.from(row, (b) => b.toString(16).padStart(2, '0')).join('');
+      const ascii = Array.from(row, (b) => (b >= 32 && b < 127 ? String.fromCharCode(b) : '.')).join('');
+      xxd.push(`${at.toString(16).padStart(8, '0')}: ${pairs.match(/.{1,4}/g).join(' ').padEnd(40)}  ${ascii}`);
+    }
+    await readAs('efivarfs');
+    await enter(xxd.join('\n') + '\n');
+    v = await optionView();
+    assert.deepEqual(v.fields.slice(0, 2), [
+      ['Variable attributes', '0x00000007 (non-volatile, boot-service access, runtime access)'],
+      ['Attributes', '0x00000001 (active, category boot)'],
+    ]);
+    assert.deepEqual(v.paths.map((p) => p.text), [first.text]);
+    assert.equal(v.data, 'Optional data: none');
+    const width2 = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+    assert.ok(width2[0] <= width2[1], `page ${width2[0]} px wide on a ${width2[1]} px screen`);
+    await shot(`load-option-efivarfs-${width}`);
+
+    // Read as a plain option instead, the file's attribute bytes make a list length that runs past the end:
+    // the problem is told with its byte offset and marked.
+    await readAs('option');
+    v = await optionView();
+    assert.equal(v.shown, false);
+    const expected = nodeModule.loadOption(file, false);
+    assert.equal(expected.ok, false);
+    assert.equal(v.problem, `${expected.message} (byte offset ${expected.position}, ${expected.status}).`);
+    assert.equal((await view()).invalid, 'true');
+    await shot(`load-option-malformed-${width}`);
+    await readAs('path');
+  }
+  await page.setViewport({ width: 1000, height: 800 });
+});
+
+test('narrow screens show each node as a block, with nothing off screen', async () => {
+  const long = corpus.reduce((a, b) => (b.bytes.length > a.bytes.length ? b : a));
+  for (const width of [1280, 360]) {
+    await page.setViewport({ width, height: 800 });
+    await open('#input=' + long.bytes);
+    assert.equal((await view()).text, long.text);
+    const layout = await page.evaluate(() => {
+      const cells = Array.from(document.querySelectorAll('#nodes td'));
+      return {
+        page: document.documentElement.scrollWidth,
+        screen: window.innerWidth,
+        right: Math.max(...cells.map((c) => c.getBoundingClientRect().right)),
+        header: getComputedStyle(document.querySelector('#nodes thead')).display,
+        label: getComputedStyle(cells[5], '::before').content,
+        tallest: Math.max(...Array.from(document.querySelectorAll('#nodes tr'), (r) => r.getBoundingClientRect().height)),
+      };
+    });
+    assert.ok(layout.page <= layout.screen, `page ${layout.page} px wide on a ${layout.screen} px screen`);
+    if (width === 360) {
+      assert.ok(layout.right <= layout.screen, `a cell ends at ${layout.right} px on a ${layout.screen} px screen`);
+      assert.equal(layout.header, 'none');
+      assert.equal(layout.label, '"Text"');
+    } else {
+      assert.equal(layout.header, 'table-header-group');
+    }
+    assert.ok(layout.tallest < 400, `a node's row is ${layout.tallest} px tall`);
+    await shot(`node-table-${width}`);
+  }
+  await page.setViewport({ width: 1000, height: 800 });
+});
+
+test('a large input stays out of the URL, and the page says so', async () => {
+  await open('');
+  const node = '01010600001f';
+  const large = node.repeat(2000) + '7fff0400';
+  await enter(large);
+  let state = await page.evaluate(() => ({ hash: location.hash, note: document.getElementById('link-note').hidden }));
+  assert.equal(state.hash, '');
+  assert.equal(state.note, false);
+  assert.equal((await view()).kind, `Read as hex: ${large.length / 2} bytes.`);
+  await setToggles(true, true);
+  state = await page.evaluate(() => ({ hash: location.hash, note: document.getElementById('link-note').textContent }));
+  assert.equal(state.hash, '#display=1');
+  assert.match(state.note, /larger than 4 KB/);
+  await shot('large-input');
+  await setToggles(false, true);
+  await enter(EXAMPLE_HEX);
+  state = await page.evaluate(() => ({ hash: location.hash, note: document.getElementById('link-note').hidden }));
+  assert.deepEqual(state, { hash: '#input=' + EXAMPLE_HEX, note: true });
 });
 
 test('opened from the file system it works the same', async () => {
@@ -323,5 +469,6 @@ test('timing: a 100-node path and one keystroke', async () => {
 test('no request went beyond the page\'s own files', () => {
   const files = new Set(['/index.html', '/devpath.css', '/devpath-module.js', '/devpath-core.js', '/devpath-page.js']);
   assert.ok(server.requests.length > 0);
-  for (const url of server.requests) assert.ok(files.has(url.replace(/[?#].*$/, '')) || url === '/favicon.ico', url);
+  // The icon is inline, so the browser asks for no /favicon.ico.
+  for (const url of server.requests) assert.ok(files.has(url.replace(/[?#].*$/, '')), url);
 });

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
 import test from 'node:test';
 import { readCorpus } from './corpus.mjs';
@@ -68,4 +69,50 @@ test('the module grows its memory for a path far larger than its first pages', a
   const text = module.toText(path, false, true);
   assert.ok(text.ok, text.message);
   assert.equal(text.text, Array(40000).fill('Pci(0x1F,0x0)').join('/'));
+});
+
+// The page reads hex with the module's reader, devpath's own: the same table of cases as tests/paths.
+test('the module reads pasted hex as devpath does, over the shared table', async () => {
+  const module = await Core.load(readFileSync(`${webDir}/devpath-module.wasm`));
+  const unescape = (text) => text.replace(/\\(x[0-9a-fA-F]{2}|.)/g, (_, e) => (e[0] === 'x'
+    ? String.fromCharCode(parseInt(e.slice(1), 16)) : { n: '\n', r: '\r', t: '\t' }[e] ?? e));
+  const forms = ['plain', 'xxd', 'canonical'];
+  const faults = { 1: 'not-hex', 2: 'not-dump-line', 3: 'odd-digits', 4: 'half-byte' };
+  const lines = readFileSync(join(dirname(corpusFile), 'HexTexts.txt'), 'utf8').split('\n');
+  let count = 0;
+  lines.forEach((line, i) => {
+    if (line === '' || line.startsWith('#')) return;
+    const [input, expected] = line.split('\t');
+    const r = module.readHexText(unescape(input));
+    const got = r.ok ? `bytes ${forms[r.form]}${r.bytes.length ? ' ' + Core.toHex(r.bytes) : ''}`
+      : `fault ${faults[r.fault]} ${r.position}`;
+    assert.equal(got, expected, `HexTexts.txt:${i + 1}: ${input}`);
+    ++count;
+  });
+  assert.ok(count > 20);
+  // The page's view of it: an input that is no hex is text; spans place each byte in the input.
+  assert.equal(module.classify('Pci(0x0,0x1)').kind, 'text');
+  assert.equal(module.classify('0x7, 0xab').kind, 'hex');
+  assert.deepEqual(module.classify('0x7, 0xab').spans, [[2, 3], [7, 9]]);
+  assert.equal(module.classify('7fff 040').error.message, 'Odd number of hex digits');
+  assert.equal(module.classify('7fff\u00e9').kind, 'text');
+});
+
+// The load option view runs the load-option code of paths/: the bytes devpath make-load-option writes
+// decode to the same fields, and a cut-short option fails where the host build says.
+test('the module decodes a load option with the host build\'s load-option code', async () => {
+  const module = await Core.load(readFileSync(`${webDir}/devpath-module.wasm`));
+  const before = module.liveBlocks();
+  const decoded = module.loadOption(hexBytes('090100000800410042000000' + '7f0104007fff0400' + '6f007000'), false);
+  assert.ok(decoded.ok, decoded.message);
+  assert.deepEqual([decoded.attributes, decoded.description, decoded.listOffset, decoded.listLength],
+    [0x109, 'AB', 12, 8]);
+  assert.deepEqual(decoded.paths.map((p) => [p.offset, Core.toHex(p.bytes)]), [[12, '7f0104007fff0400']]);
+  assert.equal(decoded.optionalText, 'op');
+  const prefixed = module.loadOption(hexBytes('07000000090100000800410042000000' + '7f0104007fff0400'), true);
+  assert.deepEqual([prefixed.variableAttributes, prefixed.listOffset, prefixed.optionalData.length], [7, 16, 0]);
+  const cut = module.loadOption(hexBytes('0901000008004100420000007f010400'), false);
+  assert.deepEqual([cut.ok, cut.position], [false, 4]);
+  assert.match(cut.message, /FilePathListLength runs past the end/);
+  assert.ok(module.liveBlocks() <= before + 1);
 });

@@ -21,6 +21,7 @@
 #include "BootCommands.h"
 #include "BootEntries.h"
 #include "CommandSupport.h"
+#include "OutputFile.h"
 #include "VariableFolder.h"
 
 namespace devpath {
@@ -325,16 +326,11 @@ bool GivenBackupFolder(const std::string &Folder, std::string &Error) {
 }
 
 bool WriteBackupFile(const std::string &File, const std::string &Contents, std::string &Error) {
-  std::FILE *Out = std::fopen(File.c_str(), "wbx");
-  if (Out == nullptr) {
-    Error = "cannot write the backup file " + File + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool Written = std::fwrite(Contents.data(), 1, Contents.size(), Out) == Contents.size() &&
-                       std::fflush(Out) == 0 && fsync(fileno(Out)) == 0;
-  const int Cause = errno;
-  if (std::fclose(Out) != 0 || !Written) {
-    Error = "cannot write the backup file " + File + ": " + std::strerror(Written ? errno : Cause);
+  OutputRules Rules;
+  Rules.Exclusive = true;
+  const int Descriptor = OpenOutputFile(File, Rules, Error);
+  if (Descriptor < 0 || !WriteAndClose(Descriptor, File, Contents, true, Error)) {
+    Error = "the backup file: " + Error;
     return false;
   }
   return true;

@@ -1,6 +1,5 @@
 // Boot entries: one load option read (load-option), an efivarfs folder listed (boot-entries), and a load
 // option built into a file (make-load-option). Nothing here writes to the firmware's variables.
-#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -527,11 +526,9 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
 
 std::optional<uint32_t> ParseAttributes(const std::string &List, std::string &Error) {
   uint32_t Value = 0;
-  std::stringstream Words(List);
-  std::string Word;
-  bool Any = false;
-  while (std::getline(Words, Word, ',')) {
-    Any = true;
+  const std::optional<std::vector<std::string>> Words = SplitList(List, Error);
+  if (!Words) return std::nullopt;
+  for (const std::string &Word : *Words) {
     if (Word == "active") {
       Value |= LOAD_OPTION_ACTIVE;
     } else if (Word == "force-reconnect") {
@@ -551,37 +548,14 @@ std::optional<uint32_t> ParseAttributes(const std::string &List, std::string &Er
                                      [&](char c) { return IsHex ? IsHexDigit(c) : (c >= '0' && c <= '9'); });
       const unsigned long long Number = Valid ? std::stoull(Digits, nullptr, IsHex ? 16 : 10) : 0;
       if (!Valid || Number > 0xFFFFFFFFull) {
-        Error = "unknown attribute '" + Word + "'";
+        Error = "unknown attribute " + Quote(Word);
         return std::nullopt;
       }
       Value |= static_cast<uint32_t>(Number);
     }
   }
-  if (!Any) {
-    Error = "no attributes given; 'none' for none";
-    return std::nullopt;
-  }
   return Value;
 }
-
-namespace {
-
-// Files on efivarfs are the firmware's variables, and sysfs holds none of ours: make-load-option writes to
-// neither. The folder is checked, since the file itself may not exist yet.
-std::optional<std::string> FirmwareFileSystem(const std::string &File) {
-  constexpr long EfivarfsMagic = 0xde5e81e4, SysfsMagic = 0x62656572;
-  const size_t Slash = File.find_last_of('/');
-  const std::string Folder = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : File.substr(0, Slash));
-  for (const std::string &Path : {File, Folder}) {
-    struct statfs Info {};
-    if (statfs(Path.c_str(), &Info) != 0) continue;
-    if (static_cast<long>(Info.f_type) == EfivarfsMagic) return std::string("efivarfs");
-    if (static_cast<long>(Info.f_type) == SysfsMagic) return std::string("sysfs");
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 bool BuildFilePathList(const std::vector<std::string> &Paths, bool Lenient, std::vector<uint8_t> &List,
                        std::string &Error) {
@@ -675,10 +649,6 @@ int MakeLoadOptionCommand(const std::vector<std::string> &Arguments) {
   std::vector<uint8_t> Bytes;
   std::string Error;
   if (!BuildLoadOption(Parsed, Parsed.Has("--efivarfs"), Bytes, Error)) return Fail("make-load-option", Error);
-  if (OutputFile != "-")
-    if (const auto FileSystem = FirmwareFileSystem(OutputFile))
-      return Fail("make-load-option", "refusing to write " + OutputFile + ": it is on " + *FileSystem +
-                                          "; make-load-option writes only ordinary files, never firmware variables");
   if (!WriteOutput(OutputFile, Bytes, Error)) return Fail("make-load-option", Error);
   return Ok;
 }

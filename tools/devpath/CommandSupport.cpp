@@ -1,13 +1,16 @@
 // Shared pieces of devpath's boot-entry commands.
 #include "CommandSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "FirmwareServices.h"
+#include "HexReading.h"
 #include "HostFirmware.h"
+#include "OutputFile.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -32,7 +35,18 @@ int Fail(const std::string &Command, const std::string &Message) {
 }
 
 int Usage(const std::string &Message, const char *Text) {
-  std::cerr << "devpath: " << Message << "\n\n" << Text;
+  // Text starts "usage: devpath COMMAND ..."; the main usage names no command of its own.
+  const std::string_view Start = "usage: devpath ";
+  std::string_view Rest(Text);
+  std::string Command;
+  if (Rest.substr(0, Start.size()) == Start) {
+    Rest.remove_prefix(Start.size());
+    Command = std::string(Rest.substr(0, Rest.find_first_of(" \n")));
+  }
+  if (Command.empty() || Command == "COMMAND") Command.clear();
+  // The message may quote an argument: escaped, it stays one line.
+  std::cerr << "devpath: " << ForTerminal(Message) << " (see 'devpath help" << (Command.empty() ? "" : " ") << Command
+            << "')\n";
   return UsageError;
 }
 
@@ -73,10 +87,8 @@ std::optional<int> ParseArguments(const std::string &Command, const char *UsageT
 
 namespace {
 
-bool IsHexOrBlank(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ' ' || c == '\t' ||
-         c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+// Hex text, dumps included, is printable ASCII and white space: any other byte ends it.
+bool CanBeInHex(uint8_t c) { return (c >= 0x20 && c < 0x7F) || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
@@ -100,7 +112,7 @@ std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool Stop
     if (Got == 0) break;
     size_t Keep = Got;
     for (size_t i = 0; StopAtNonHex && !Stopped && i < Got; ++i) {
-      if (IsHexOrBlank(Block[i])) continue;
+      if (CanBeInHex(Block[i])) continue;
       Keep = i + 1;
       Stopped = true;
     }
@@ -120,23 +132,106 @@ std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool Stop
   return Contents;
 }
 
+bool ForEachLine(const std::string &File, const std::function<void(size_t Number, std::string_view Line)> &Each,
+                 std::string &Error) {
+  const bool Standard = File == "-";
+  const std::string Name = InputName(File);
+  std::FILE *In = Standard ? stdin : std::fopen(File.c_str(), "rb");
+  if (In == nullptr) {
+    Error = "cannot open " + Name + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string Line;  // the line read so far; its room is kept from line to line
+  std::vector<char> Block(size_t{1} << 16);
+  size_t Number = 1;
+  bool TooLong = false;
+  const auto Finish = [&]() {
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    Each(Number++, Line);
+    Line.clear();
+  };
+  for (;;) {
+    const size_t Got = std::fread(Block.data(), 1, Block.size(), In);
+    if (Got == 0) break;
+    const char *At = Block.data();
+    const char *const End = At + Got;
+    while (At < End) {
+      const auto *Newline = static_cast<const char *>(std::memchr(At, '\n', static_cast<size_t>(End - At)));
+      const char *const Stop = Newline != nullptr ? Newline : End;
+      // The line's newline and a CR before it are not part of it, so a CR may lie just past the limit.
+      const size_t Room = InputLimit + 2 - Line.size();
+      Line.append(At, std::min(static_cast<size_t>(Stop - At), Room));
+      if (Line.size() > InputLimit + 1 || (Line.size() == InputLimit + 1 && Line.back() != '\r')) {
+        TooLong = true;
+        break;
+      }
+      if (Newline == nullptr) break;
+      Finish();
+      At = Newline + 1;
+    }
+    if (TooLong) break;
+  }
+  const bool ReadFailed = !TooLong && std::ferror(In) != 0;
+  const int Cause = errno;
+  if (!Standard) std::fclose(In);
+  if (TooLong) {
+    Error = Name + ": line " + std::to_string(Number) + " is longer than the line limit of 4 MiB (" +
+            std::to_string(InputLimit) + " bytes); the rest is not read";
+    return false;
+  }
+  if (ReadFailed) {
+    Error = "cannot read " + Name + ": " + std::strerror(Cause);
+    return false;
+  }
+  // A final newline ends the last line; text after it is one more line.
+  if (!Line.empty()) Finish();
+  return true;
+}
+
+bool IsSkippedLine(std::string_view Line) {
+  const size_t First = Line.find_first_not_of(" \t\r\v\f");
+  return First == std::string_view::npos || Line[First] == '#';
+}
+
+std::optional<std::string> ReadHex(std::string_view Text, std::vector<uint8_t> &Bytes) {
+  Bytes.resize(Text.size() / 2 + 1);
+  const HEX_TEXT_RESULT Result = ReadHexText(Text.data(), Text.size(), Bytes.data(), Bytes.size(), nullptr);
+  Bytes.resize(Result.Size);
+  if (!EFI_ERROR(Result.Status)) return std::nullopt;
+  Bytes.clear();
+  // A hex text may span many lines (a dump): past the first the place names its line too.
+  const size_t LineStart = Text.rfind('\n', Result.Position == 0 ? 0 : Result.Position - 1);
+  const size_t Start = LineStart == std::string_view::npos || Result.Position == 0 ? 0 : LineStart + 1;
+  size_t Line = 1;
+  for (size_t i = 0; i < Start; ++i) Line += Text[i] == '\n' ? 1 : 0;
+  const std::string Place = (Line > 1 ? "line " + std::to_string(Line) + ", " : std::string()) + "column " +
+                            std::to_string(Result.Position - Start + 1);
+  switch (Result.Fault) {
+    case HEX_FAULT_NOT_HEX: {
+      const auto c = static_cast<unsigned char>(Text[Result.Position]);
+      char Byte[16];
+      std::snprintf(Byte, sizeof Byte, "byte 0x%02X", static_cast<unsigned>(c));
+      const std::string Shown = c >= 0x20 && c < 0x7F ? std::string("'") + static_cast<char>(c) + "'" : Byte;
+      return "not a hex digit: " + Shown + " at " + Place;
+    }
+    case HEX_FAULT_ODD_DIGITS:
+      return "odd number of hex digits: the last one is at " + Place;
+    case HEX_FAULT_NOT_DUMP_LINE:
+      return std::string(Result.Message) + " at line " + std::to_string(Line);
+    default:
+      return std::string(Result.Message) + " at " + Place;
+  }
+}
+
 bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std::string &Error) {
   if (File == "-") {
     std::cout.write(reinterpret_cast<const char *>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
     return true;
   }
-  std::FILE *Out = std::fopen(File.c_str(), "wb");
-  if (Out == nullptr) {
-    Error = "cannot open " + File + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size();
-  const int Cause = errno;
-  if (std::fclose(Out) != 0 || !Written) {
-    Error = "cannot write " + File + ": " + std::strerror(Written ? errno : Cause);
-    return false;
-  }
-  return true;
+  const int Descriptor = OpenOutputFile(File, OutputRules{}, Error);
+  if (Descriptor < 0) return false;
+  return WriteAndClose(Descriptor, File, std::string_view(reinterpret_cast<const char *>(Bytes.data()), Bytes.size()),
+                       false, Error);
 }
 
 namespace {
@@ -145,12 +240,93 @@ constexpr bool IsWhiteSpace(char16_t c) {
   return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
 }
 
+// Letters folded to lower case, for matching keywords that differ only in case.
+char16_t Folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// Edits (insert, delete, change a character, case ignored) from A to B, or Limit + 1 once they pass Limit.
+size_t Distance(std::u16string_view A, std::u16string_view B, size_t Limit) {
+  if ((A.size() > B.size() ? A.size() - B.size() : B.size() - A.size()) > Limit) return Limit + 1;
+  std::vector<size_t> Row(B.size() + 1);
+  for (size_t j = 0; j <= B.size(); ++j) Row[j] = j;
+  for (size_t i = 1; i <= A.size(); ++i) {
+    size_t Diagonal = Row[0], Least = Row[0] = i;
+    for (size_t j = 1; j <= B.size(); ++j) {
+      const size_t Above = Row[j];
+      Row[j] = std::min({Row[j] + 1, Row[j - 1] + 1, Diagonal + (Folded(A[i - 1]) == Folded(B[j - 1]) ? 0 : 1)});
+      Diagonal = Above;
+      Least = std::min(Least, Row[j]);
+    }
+    if (Least > Limit) return Limit + 1;
+  }
+  return std::min(Row[B.size()], Limit + 1);
+}
+
+// The keywords nearest to Word: the one that matches but for letter case alone when there is one, else up to
+// three within a few edits, or that begin with Word or that Word begins with, nearest first.
+std::vector<std::string> NearestKeywords(std::u16string_view Word, const KEYWORD_READER_ROW *Readers) {
+  const auto Prefix = [](std::u16string_view Short, std::u16string_view Long) {
+    if (Short.size() < 2 || Short.size() > Long.size()) return false;
+    for (size_t i = 0; i < Short.size(); ++i)
+      if (Folded(Short[i]) != Folded(Long[i])) return false;
+    return true;
+  };
+  const size_t Limit = Word.size() <= 4 ? 1 : 2;
+  std::vector<std::pair<size_t, std::u16string_view>> Near;
+  for (const KEYWORD_READER_ROW *Row = Readers; Row->Keyword != nullptr; ++Row) {
+    const std::u16string_view Keyword(Row->Keyword);
+    const size_t Edits = Distance(Word, Keyword, Limit);
+    if (Edits == 0) return {Utf8Of(std::u16string(Keyword))};
+    if (Edits <= Limit || Prefix(Word, Keyword) || Prefix(Keyword, Word)) Near.emplace_back(Edits, Keyword);
+  }
+  std::stable_sort(Near.begin(), Near.end(), [](const auto &A, const auto &B) { return A.first < B.first; });
+  std::vector<std::string> Names;
+  for (size_t i = 0; i < Near.size() && i < 3; ++i) Names.push_back(Utf8Of(std::u16string(Near[i].second)));
+  return Names;
+}
+
+// "(did you mean Pci or PcieRoot?)", or nothing when no keyword is near.
+std::string KeywordHint(std::u16string_view Word, const KEYWORD_READER_ROW *Readers) {
+  const std::vector<std::string> Names = NearestKeywords(Word, Readers);
+  std::string Hint;
+  for (size_t i = 0; i < Names.size(); ++i)
+    Hint += (i == 0 ? "(did you mean " : i + 1 == Names.size() ? " or " : ", ") + Names[i];
+  return Names.empty() ? Hint : Hint + "?)";
+}
+
 }  // namespace
 
-bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, std::string &Error) {
+namespace {
+
+// The strict-reading message as shown: the parameter it quotes goes through Quote (cut, controls escaped),
+// and the rest through ForTerminal.
+std::string ShownProblem(const STRICT_READING_PROBLEM &Problem, const std::u16string &Text) {
+  const std::u16string Message(Problem.Message);
+  const std::u16string_view Parameter =
+      std::u16string_view(Text).substr(Problem.ParameterStart, Problem.ParameterLength);
+  const std::u16string Quoted = u"'" + std::u16string(Parameter) + u"'";
+  const size_t At = Parameter.empty() ? std::u16string::npos : Message.find(Quoted);
+  if (At == std::u16string::npos) return ForTerminal(Utf8Of(Message));
+  return ForTerminal(Utf8Of(Message.substr(0, At))) + Quote(Parameter) +
+         ForTerminal(Utf8Of(Message.substr(At + Quoted.size())));
+}
+
+}  // namespace
+
+// The message quotes the text: its control characters are escaped, so the line stays one line and cannot
+// drive the terminal.
+std::string TextError::Line() const {
+  const std::string Shown = this->Shown.empty() ? ForTerminal(Message) : this->Shown;
+  if (Column == 0) return Shown;
+  // Strict reading names the column first, as the place of the parameter it describes.
+  if (Strict) return "column " + std::to_string(Column) + ": " + Shown;
+  return Shown + " at column " + std::to_string(Column) + (Hint.empty() ? "" : " " + Hint);
+}
+
+bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, TextError &Error) {
+  Error = TextError{};
   std::u16string Wide;
   if (auto EncodingError = host::Utf8ToUtf16(Utf8, Wide)) {
-    Error = EncodingError->Message;
+    Error.Message = EncodingError->Message;
     return false;
   }
   size_t Lead = 0, End = Wide.size();
@@ -158,7 +334,7 @@ bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binar
   while (End > Lead && IsWhiteSpace(Wide[End - 1])) --End;
   // The library would read blanks as a file-path node of blanks; the empty text stays the empty path.
   if (!Wide.empty() && Lead == End) {
-    Error = "only white space, no path";
+    Error.Message = "only white space, no path";
     return false;
   }
   const std::u16string Text = Wide.substr(Lead, End - Lead);
@@ -169,19 +345,43 @@ bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binar
   const DEVICE_PATH_RESULT Result = Strict ? DevicePathFromTextStrict(Text.c_str(), &Tables, &Path, &Size, &Problem)
                                            : DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
   if (Strict && Problem.Message != nullptr) {
-    Error = "column " + std::to_string(Lead + Problem.Column + 1) + ": " + Utf8Of(Problem.Message);
-    if (Problem.Unchecked) Error += " (--lenient reads the path as the library does)";
+    Error.Message = Utf8Of(Problem.Message);
+    Error.Shown = ShownProblem(Problem, Text);
+    if (Problem.Unchecked) {
+      Error.Message += " (--lenient reads the path as the library does)";
+      Error.Shown += " (--lenient reads the path as the library does)";
+    }
+    Error.Column = Lead + Problem.Column + 1;
+    Error.Parameter = Problem.Parameter;
+    Error.Keyword = Utf8Of(Text.substr(Problem.KeywordStart, Problem.KeywordLength));
+    Error.Strict = true;
     Tables.BootServices->FreePool(Problem.Message);
     return false;
   }
   if (EFI_ERROR(Result.Status)) {
-    Error = std::string(Result.Message) + " at column " + std::to_string(Lead + Result.Position + 1);
+    Error.Message = Result.Message;
+    Error.Column = Lead + Result.Position + 1;
+    if (Result.Status == EFI_NOT_FOUND && Result.Position < Text.size()) {
+      const std::u16string_view Node = std::u16string_view(Text).substr(Result.Position);
+      const std::u16string_view Word = Node.substr(0, Node.find(u'('));
+      // Named as typed, cut short when long: the message is one line, whatever was given.
+      Error.Keyword = Utf8Of(std::u16string(Word));
+      Error.Message = "unknown keyword " + Quote(Word);
+      Error.Hint = KeywordHint(Word, Tables.Readers);
+    }
     return false;
   }
   const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
   Binary.assign(Bytes, Bytes + Size);
   Tables.BootServices->FreePool(Path);
   return true;
+}
+
+bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, std::string &Error) {
+  TextError Fault;
+  const bool Converted = ConvertText(Utf8, Strict, Binary, Fault);
+  if (!Converted) Error = Fault.Line();
+  return Converted;
 }
 
 std::string JsonString(const std::string &Text) {
@@ -207,24 +407,7 @@ std::string JsonString(const std::string &Text) {
   return Out + "\"";
 }
 
-std::string Utf8Of(const std::u16string &Text) {
-  std::string Out;
-  if (!host::Utf16ToUtf8(Text, Out)) return Out;
-  // Lone surrogates have no UTF-8 form: replace them and convert what is left.
-  std::u16string Mended = Text;
-  for (size_t i = 0; i < Mended.size(); ++i) {
-    const char16_t c = Mended[i];
-    const bool High = c >= 0xD800 && c <= 0xDBFF, Low = c >= 0xDC00 && c <= 0xDFFF;
-    if (High && i + 1 < Mended.size() && Mended[i + 1] >= 0xDC00 && Mended[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (High || Low) {
-      Mended[i] = u'\uFFFD';
-    }
-  }
-  Out.clear();
-  host::Utf16ToUtf8(Mended, Out);
-  return Out;
-}
+std::string Utf8Of(const std::u16string &Text) { return host::Utf16ToUtf8Shown(Text); }
 
 std::u16string Utf16At(const uint8_t *Bytes, size_t Count) {
   std::u16string Text(Count, u'\0');
@@ -232,24 +415,18 @@ std::u16string Utf16At(const uint8_t *Bytes, size_t Count) {
   return Text;
 }
 
-std::string ForTerminal(const std::string &Utf8) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
-  std::string Out;
-  for (size_t i = 0; i < Utf8.size(); ++i) {
-    const auto Byte = static_cast<unsigned char>(Utf8[i]);
-    // C1 controls U+0080..U+009F are encoded as C2 80..C2 9F.
-    const bool C1 = Byte == 0xC2 && i + 1 < Utf8.size() && static_cast<unsigned char>(Utf8[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(Utf8[i + 1]) <= 0x9F;
-    const unsigned Control = C1 ? static_cast<unsigned char>(Utf8[++i]) : Byte;
-    if (C1 || Byte < 0x20 || Byte == 0x7F) {
-      Out += "\\x";
-      Out += Digits[Control >> 4];
-      Out += Digits[Control & 0xF];
-    } else {
-      Out += Utf8[i];
+std::optional<std::vector<std::string>> SplitList(const std::string &List, std::string &Error) {
+  std::vector<std::string> Items;
+  for (size_t Start = 0;;) {
+    const size_t Comma = std::min(List.find(',', Start), List.size());
+    if (Comma == Start) {
+      Error = List.empty() ? "empty list" : "empty item " + std::to_string(Items.size() + 1) + " in " + Quote(List);
+      return std::nullopt;
     }
+    Items.push_back(List.substr(Start, Comma - Start));
+    if (Comma == List.size()) return Items;
+    Start = Comma + 1;
   }
-  return Out;
 }
 
 std::string LowerHex(const uint8_t *Bytes, size_t Size) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "DevicePathText.h"
+#include "Quoting.h"
 
 namespace devpath {
 
@@ -24,7 +26,8 @@ DEVICE_PATH_TABLES BindLibrary();
 
 // "devpath: COMMAND: MESSAGE" on standard error; returns Failed.
 int Fail(const std::string &Command, const std::string &Message);
-// The message and the usage text on standard error; returns UsageError.
+// One line on standard error: the message and where the command's usage is (the command is the one Text,
+// its usage text, describes); returns UsageError.
 int Usage(const std::string &Message, const char *Text);
 
 struct OptionRule {
@@ -55,15 +58,47 @@ std::string InputName(const std::string &File);
 
 // File ("-": standard input) whole, through stdio, whose error flag tells a failed read (a directory) from
 // the end of the file. Past InputLimit bytes it is refused unread. With StopAtNonHex reading ends at the
-// first byte that is neither a hex digit nor white space, which is kept last for the hex reader to name.
+// first byte that no hex text holds (neither printable ASCII nor white space), which is kept last for the hex
+// reader to name.
 std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool StopAtNonHex, std::string &Error);
 
-// Bytes to a file ("-": standard output). On failure Error says why.
+// One path a line: each line of File ("-": standard input) in turn, without its newline and a CR before it,
+// read as a stream in memory that holds one line. A line longer than InputLimit stops the reading at once
+// (the rest is never read) and makes ForEachLine fail with Error saying so; so do a failed open or read.
+bool ForEachLine(const std::string &File, const std::function<void(size_t Number, std::string_view Line)> &Each,
+                 std::string &Error);
+
+// A line that holds no path in a batch: blank, or a comment (its first character after blanks is '#'). Its
+// output line is empty, so output lines stay beside input lines.
+bool IsSkippedLine(std::string_view Line);
+
+// Hex as people paste it (HexReading.h: separators, 0x prefixes, xxd and hexdump -C dumps) to bytes; on
+// failure the message names the fault and its line and column.
+std::optional<std::string> ReadHex(std::string_view Text, std::vector<uint8_t> &Bytes);
+
+// Bytes to a file ("-": standard output), opened by OpenOutputFile: never through a final symbolic link,
+// never on efivarfs or sysfs. On failure Error says why.
 bool WriteOutput(const std::string &File, const std::vector<uint8_t> &Bytes, std::string &Error);
+
+// Why a text did not convert: the message alone, and where (1-based column in the text as given, 0 when the
+// fault has no column) and which node parameter (1-based, 0 when none).
+struct TextError {
+  std::string Message;
+  size_t Column = 0;
+  size_t Parameter = 0;
+  std::string Keyword;  // the node whose parameter or keyword is at fault, when known
+  std::string Hint;     // what was likely meant, for an unknown keyword
+  bool Strict = false;  // a parameter strict reading refused: its column leads the line
+  std::string Shown;    // Message as shown on a terminal (quoted input cut and escaped); empty: Message
+  // The message as devpath prints it, with its column.
+  std::string Line() const;
+};
 
 // One path text (UTF-8) to its bytes, as from-text reads it: strictly (every parameter read in full) unless
 // Strict is false. White space around it is dropped, but columns still count from the start of the text as
-// given. It binds the library afresh. On failure Error says what went wrong and where.
+// given. It binds the library afresh. On failure Error says what went wrong and where; an unknown keyword is
+// named, with the keywords nearest to it.
+bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, TextError &Error);
 bool ConvertText(std::string_view Utf8, bool Strict, std::vector<uint8_t> &Binary, std::string &Error);
 
 // A JSON string literal of UTF-8 Text, quotes included.
@@ -77,9 +112,9 @@ std::u16string Utf16At(const uint8_t *Bytes, size_t Count);
 
 std::string LowerHex(const uint8_t *Bytes, size_t Size);
 
-// UTF-8 text from outside (a description, a file name in a path) made safe for a terminal line: control
-// characters (C0, DEL, C1) become "\xNN", so a name cannot start a new line or send escape sequences.
-std::string ForTerminal(const std::string &Utf8);
+// A comma list of an option ("active,hidden"), one rule for every list: no item may be empty, so "a,",
+// ",a", "a,,b" and "" are refused, with Error naming the empty item's place.
+std::optional<std::vector<std::string>> SplitList(const std::string &List, std::string &Error);
 
 }  // namespace devpath
 

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -28,6 +27,7 @@ using devpath::ParseArguments;
 using devpath::ParsedArguments;
 using devpath::ReadInput;
 using devpath::Usage;
+using devpath::WriteOutput;
 
 constexpr char MainUsage[] =
     "usage: devpath COMMAND [OPTIONS] ARGUMENTS\n"
@@ -60,8 +60,8 @@ constexpr char MainUsage[] =
     "'man devpath' documents every command, its JSON output and its exit statuses.\n";
 
 constexpr char FromTextUsage[] =
-    "usage: devpath from-text [--lenient] [-o FILE] [--] TEXT\n"
-    "       devpath from-text [--lenient] -f FILE\n"
+    "usage: devpath from-text [--lenient] [--json] [-o FILE] [--] TEXT\n"
+    "       devpath from-text [--lenient] [--json] -f FILE\n"
     "\n"
     "Reads TEXT, a whole device path (nodes separated by '/', instances by ','), and prints its bytes\n"
     "as lower-case hex on one line. White space around the path is ignored.\n"
@@ -71,123 +71,217 @@ constexpr char FromTextUsage[] =
     "of the form are an error too. An empty parameter takes the form's default.\n"
     "\n"
     "  -f FILE     read one path a line from FILE ('-': standard input) and print one line for each,\n"
-    "              an empty one for a path in error; at most 4 MiB\n"
+    "              an empty one for a path in error, a blank line or a '#' line; at most 4 MiB a line\n"
     "  -o FILE     write the raw bytes to FILE instead ('-': standard output)\n"
+    "  --json      one JSON object a path: {\"hex\":...} or {\"error\":{...}} (with -f, \"line\" too)\n"
     "  --lenient   take parameters as the library does, as firmware would build the path\n";
 
 constexpr char ToTextUsage[] =
     "usage: devpath to-text [OPTIONS] [--] HEX...\n"
     "       devpath to-text [OPTIONS] -f FILE\n"
     "\n"
-    "Prints the text of a binary device path, given as hex digits (white space is ignored) or read\n"
-    "from FILE.\n"
+    "Prints the text of a binary device path, given as hex (white space, commas, colons, 0x prefixes and\n"
+    "xxd or hexdump -C dumps are read) or read from FILE.\n"
     "\n"
     "  -f FILE          read the raw bytes of the path from FILE ('-': standard input); at most 4 MiB\n"
-    "  --hex-input      FILE holds hex digits, not raw bytes; reading stops at the first other character\n"
+    "  --hex-input      FILE holds hex, not raw bytes\n"
+    "  --lines          FILE holds one path a line, in hex (as from-text -f prints them); prints one line\n"
+    "                   for each, an empty one for a path in error, a blank line or a '#' line\n"
+    "  --json           one JSON object a path: {\"text\":...} or {\"error\":{...}} (with --lines, \"line\" too)\n"
     "  --display-only   write the shorter display forms, which may leave fields out\n"
     "  --no-shortcuts   write vendor nodes in their generic form\n";
 
 bool IsHelp(const std::string &Argument) { return Argument == "--help" || Argument == "-h"; }
 
-// -f: one path a line, one line of output for each (an empty one for a path in error, so output lines stay
-// beside their input lines); every line is tried and the status tells whether any failed.
-int FromTextLines(const std::string &File, bool Strict) {
-  std::string Error;
-  const auto Contents = ReadInput(File, false, Error);
-  if (!Contents) return Fail("from-text", Error);
-  int Status = Ok;
-  std::string_view Rest(reinterpret_cast<const char *>(Contents->data()), Contents->size());
-  for (size_t Line = 1; !Rest.empty(); ++Line) {
-    const size_t Newline = Rest.find('\n');
-    const std::string_view Text = Rest.substr(0, Newline);
-    Rest.remove_prefix(Newline == std::string_view::npos ? Rest.size() : Newline + 1);
-    std::vector<uint8_t> Binary;
-    if (ConvertText(Text, Strict, Binary, Error)) {
-      std::cout << host::LowerHex(Binary) << "\n";
-    } else {
-      std::cout << "\n";
-      Status = Fail("from-text", InputName(File) + ": line " + std::to_string(Line) + ": " + Error);
-    }
+std::string JsonNumber(size_t Value) { return Value == 0 ? "null" : std::to_string(Value); }
+
+// {"line":N, ...} for a line of a batch, {...} for a single path.
+std::string JsonLead(size_t Line) { return Line == 0 ? "{" : "{\"line\":" + std::to_string(Line) + ","; }
+
+void PrintFromTextJson(size_t Line, const std::vector<uint8_t> *Binary, const devpath::TextError &Error) {
+  if (Binary != nullptr) {
+    std::cout << JsonLead(Line) << "\"hex\":\"" << devpath::LowerHex(Binary->data(), Binary->size()) << "\"}\n";
+    return;
   }
+  const std::string Message = Error.Message + (Error.Hint.empty() ? "" : " " + Error.Hint);
+  std::cout << JsonLead(Line) << "\"error\":{\"message\":" << devpath::JsonString(Message)
+            << ",\"column\":" << JsonNumber(Error.Column) << ",\"parameter\":" << JsonNumber(Error.Parameter)
+            << ",\"keyword\":" << (Error.Keyword.empty() ? "null" : devpath::JsonString(Error.Keyword)) << "}}\n";
+}
+
+// -f: one path a line, one line of output for each (an empty one for a path in error, a blank line or a
+// comment, so output lines stay beside their input lines); every line is tried and the status tells
+// whether any failed.
+int FromTextLines(const std::string &File, bool Strict, bool Json) {
+  int Status = Ok;
+  std::vector<uint8_t> Binary;
+  devpath::TextError Error;
+  std::string ReadError;
+  const bool Read = devpath::ForEachLine(
+      File,
+      [&](size_t Line, std::string_view Text) {
+        if (devpath::IsSkippedLine(Text)) {
+          std::cout << (Json ? JsonLead(Line) + "\"skipped\":true}\n" : "\n");
+        } else if (ConvertText(Text, Strict, Binary, Error)) {
+          if (Json)
+            PrintFromTextJson(Line, &Binary, Error);
+          else
+            std::cout << devpath::LowerHex(Binary.data(), Binary.size()) << "\n";
+        } else {
+          if (Json)
+            PrintFromTextJson(Line, nullptr, Error);
+          else
+            std::cout << "\n";
+          Status = Fail("from-text", InputName(File) + ": line " + std::to_string(Line) + ": " + Error.Line());
+        }
+      },
+      ReadError);
+  if (!Read) return Fail("from-text", ReadError);
   return Status;
 }
 
 int FromText(const std::vector<std::string> &Arguments) {
   ParsedArguments Parsed;
-  if (auto Status = ParseArguments("from-text", FromTextUsage, {{"-o", "FILE"}, {"-f", "FILE"}, {"--lenient", nullptr}},
+  if (auto Status = ParseArguments("from-text", FromTextUsage,
+                                   {{"-o", "FILE"}, {"-f", "FILE"}, {"--lenient", nullptr}, {"--json", nullptr}},
                                    Arguments, Parsed))
     return *Status;
   const bool Strict = !Parsed.Has("--lenient");
+  const bool Json = Parsed.Has("--json");
   if (Parsed.Has("-f")) {
     if (!Parsed.Operands.empty()) return Usage("from-text takes TEXT or -f FILE, not both", FromTextUsage);
     if (Parsed.Has("-o")) return Usage("from-text: -o goes with one TEXT, not with -f", FromTextUsage);
-    return FromTextLines(Parsed.Value("-f"), Strict);
+    return FromTextLines(Parsed.Value("-f"), Strict, Json);
   }
   if (Parsed.Operands.size() != 1) return Usage("from-text takes one TEXT", FromTextUsage);
+  if (Json && Parsed.Has("-o")) return Usage("from-text: --json and -o do not go together", FromTextUsage);
 
   std::vector<uint8_t> Binary;
-  std::string Error;
-  if (!ConvertText(Parsed.Operands[0], Strict, Binary, Error)) return Fail("from-text", Error);
+  devpath::TextError Error;
+  if (!ConvertText(Parsed.Operands[0], Strict, Binary, Error)) {
+    if (Json) PrintFromTextJson(0, nullptr, Error);
+    return Fail("from-text", Error.Line());
+  }
+  if (Json) {
+    PrintFromTextJson(0, &Binary, Error);
+    return Ok;
+  }
   if (!Parsed.Has("-o")) {
     std::cout << host::LowerHex(Binary) << "\n";
     return Ok;
   }
-  const std::string &OutputFile = Parsed.Value("-o");
-  if (OutputFile == "-") {
-    std::cout.write(reinterpret_cast<const char *>(Binary.data()), static_cast<std::streamsize>(Binary.size()));
-    return Ok;
-  }
-  std::ofstream Out(OutputFile, std::ios::binary | std::ios::trunc);
-  if (!Out) return Fail("from-text", "cannot open " + OutputFile + ": " + std::strerror(errno));
-  Out.write(reinterpret_cast<const char *>(Binary.data()), static_cast<std::streamsize>(Binary.size()));
-  Out.close();
-  if (!Out) return Fail("from-text", "cannot write " + OutputFile + ": " + std::strerror(errno));
+  std::string WriteError;
+  if (!devpath::WriteOutput(Parsed.Value("-o"), Binary, WriteError)) return Fail("from-text", WriteError);
   return Ok;
+}
+
+struct ToTextOptions {
+  bool DisplayOnly;
+  bool AllowShortcuts;
+  bool Json;
+};
+
+// One binary path to its text line, or to its error (the message, with its byte offset when it has one):
+// printed as text or JSON; returns whether it converted.
+bool PrintPathText(size_t Line, const std::vector<uint8_t> *Binary, const std::string &HexError,
+                   const ToTextOptions &Options, std::string &Error) {
+  std::string Utf8;
+  size_t Offset = 0;
+  bool HasOffset = false;
+  Error = HexError;
+  if (Binary != nullptr) {
+    const DEVICE_PATH_TABLES Tables = devpath::BindLibrary();
+    CHAR16 *Text = nullptr;
+    const DEVICE_PATH_RESULT Result =
+        DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Binary->data()), Binary->size(),
+                         Options.DisplayOnly, Options.AllowShortcuts, &Tables, &Text);
+    if (EFI_ERROR(Result.Status)) {
+      Error = Result.Message;
+      Offset = Result.Position;
+      HasOffset = true;
+    } else {
+      const std::u16string Wide = Text;
+      Tables.BootServices->FreePool(Text);
+      if (auto EncodingError = host::Utf16ToUtf8(Wide, Utf8)) Error = EncodingError->Message + " of the text";
+    }
+  }
+  if (Options.Json) {
+    std::cout << JsonLead(Line);
+    if (Error.empty())
+      std::cout << "\"text\":" << devpath::JsonString(Utf8) << "}\n";
+    else
+      std::cout << "\"error\":{\"message\":" << devpath::JsonString(Error)
+                << ",\"offset\":" << (HasOffset ? std::to_string(Offset) : "null") << "}}\n";
+  } else if (Error.empty()) {
+    std::cout << Utf8 << "\n";
+  } else if (Line != 0) {
+    std::cout << "\n";  // keeps the batch's output lines beside its input lines
+  }
+  if (HasOffset) Error += " at byte offset " + std::to_string(Offset);
+  return Error.empty();
+}
+
+int ToTextLines(const std::string &File, const ToTextOptions &Options) {
+  int Status = Ok;
+  std::vector<uint8_t> Binary;
+  std::string Error, ReadError;
+  const bool Read = devpath::ForEachLine(
+      File,
+      [&](size_t Line, std::string_view Hex) {
+        if (devpath::IsSkippedLine(Hex)) {
+          std::cout << (Options.Json ? JsonLead(Line) + "\"skipped\":true}\n" : "\n");
+          return;
+        }
+        const auto HexError = devpath::ReadHex(Hex, Binary);
+        if (!PrintPathText(Line, HexError ? nullptr : &Binary, HexError.value_or(""), Options, Error))
+          Status = Fail("to-text", InputName(File) + ": line " + std::to_string(Line) + ": " + Error);
+      },
+      ReadError);
+  if (!Read) return Fail("to-text", ReadError);
+  return Status;
 }
 
 int ToText(const std::vector<std::string> &Arguments) {
   ParsedArguments Parsed;
-  if (auto Status = ParseArguments(
-          "to-text", ToTextUsage,
-          {{"-f", "FILE"}, {"--hex-input", nullptr}, {"--display-only", nullptr}, {"--no-shortcuts", nullptr}},
-          Arguments, Parsed))
+  if (auto Status = ParseArguments("to-text", ToTextUsage,
+                                   {{"-f", "FILE"},
+                                    {"--hex-input", nullptr},
+                                    {"--lines", nullptr},
+                                    {"--json", nullptr},
+                                    {"--display-only", nullptr},
+                                    {"--no-shortcuts", nullptr}},
+                                   Arguments, Parsed))
     return *Status;
   const bool HaveFile = Parsed.Has("-f");
-  const bool HexInput = Parsed.Has("--hex-input");
+  const bool HexInput = Parsed.Has("--hex-input") || Parsed.Has("--lines");
   if (HaveFile && !Parsed.Operands.empty()) return Usage("to-text takes HEX or -f FILE, not both", ToTextUsage);
   if (!HaveFile && Parsed.Operands.empty()) return Usage("to-text needs HEX or -f FILE", ToTextUsage);
-  if (HexInput && !HaveFile) return Usage("to-text: --hex-input goes with -f FILE", ToTextUsage);
+  if (HexInput && !HaveFile)
+    return Usage(std::string("to-text: ") + (Parsed.Has("--lines") ? "--lines" : "--hex-input") + " goes with -f FILE",
+                 ToTextUsage);
+  const ToTextOptions Options{Parsed.Has("--display-only"), !Parsed.Has("--no-shortcuts"), Parsed.Has("--json")};
+  if (Parsed.Has("--lines")) return ToTextLines(Parsed.Value("-f"), Options);
 
   std::vector<uint8_t> Binary;
+  std::optional<std::string> HexError;
   if (HaveFile) {
     std::string Error;
     auto Contents = ReadInput(Parsed.Value("-f"), HexInput, Error);
     if (!Contents) return Fail("to-text", Error);
-    if (HexInput) {
-      const std::string_view Hex(reinterpret_cast<const char *>(Contents->data()), Contents->size());
-      if (auto HexError = host::HexToBytes(Hex, Binary)) return Fail("to-text", HexError->Message);
-    } else {
+    if (HexInput)
+      HexError = devpath::ReadHex(std::string_view(reinterpret_cast<const char *>(Contents->data()), Contents->size()),
+                                  Binary);
+    else
       Binary = std::move(*Contents);
-    }
   } else {
     // Several arguments read as one hex text, joined by blanks, so "01 05 06 00" needs no quotes.
     std::string Hex;
     for (const std::string &Operand : Parsed.Operands) Hex += (Hex.empty() ? "" : " ") + Operand;
-    if (auto HexError = host::HexToBytes(Hex, Binary)) return Fail("to-text", HexError->Message);
+    HexError = devpath::ReadHex(Hex, Binary);
   }
-
-  const DEVICE_PATH_TABLES Tables = devpath::BindLibrary();
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result =
-      DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Binary.data()), Binary.size(),
-                       Parsed.Has("--display-only"), !Parsed.Has("--no-shortcuts"), &Tables, &Text);
-  if (EFI_ERROR(Result.Status))
-    return Fail("to-text", std::string(Result.Message) + " at byte offset " + std::to_string(Result.Position));
-  const std::u16string Wide = Text;
-  Tables.BootServices->FreePool(Text);
-  std::string Utf8;
-  if (auto Error = host::Utf16ToUtf8(Wide, Utf8)) return Fail("to-text", Error->Message + " of the text");
-  std::cout << Utf8 << "\n";
+  std::string Error;
+  if (!PrintPathText(0, HexError ? nullptr : &Binary, HexError.value_or(""), Options, Error))
+    return Fail("to-text", Error);
   return Ok;
 }
 

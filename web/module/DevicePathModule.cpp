@@ -4,6 +4,8 @@
 #include "DevicePathText.h"
 #include "DevicePathWalk.h"
 #include "FirmwareServices.h"
+#include "HexReading.h"
+#include "LoadOption.h"
 #include "ModuleHeap.h"
 
 #define MODULE_EXPORT(Name) __attribute__((export_name(Name)))
@@ -25,9 +27,11 @@ struct MODULE_RESULT {
   UINT32 Message;   // address of a NUL-terminated ASCII message, 0 on success
   UINT32 Data;      // address of the output: bytes, or UTF-16 code units
   UINT32 Size;      // bytes, or code units without the NUL
-  UINT32 Reserved;
+  UINT32 Extra;     // the hex reader's byte spans; a path's size in a load option's list; else 0
+  UINT32 Fault;     // the hex reader's HEX_FAULT_...
+  UINT32 Form;      // the hex reader's HEX_FORM_...
 };
-LAYOUT_SIZE(MODULE_RESULT, 32);
+LAYOUT_SIZE(MODULE_RESULT, 40);
 
 MODULE_RESULT Result;
 VOID *Output = nullptr;
@@ -213,6 +217,47 @@ const MODULE_RESULT *ModuleWalk(const UINT8 *Bytes, UINT32 Size, UINT32 DisplayO
   if (Walked.OutOfMemory) Walk = DEVICE_PATH_RESULT{EFI_OUT_OF_RESOURCES, "out of memory", 0};
   Finish(Walk, nullptr, Walked.Count);
   Result.Data = Address(Walked.Records);
+  return &Result;
+}
+
+// Length bytes of pasted text (ASCII) read as hex, as devpath reads it: Data and Size are the bytes, Extra
+// the address of their spans (two UINT32 offsets into the text a byte); Fault and Position tell what is
+// wrong, Form which dump it was.
+MODULE_EXPORT("dp_read_hex") const MODULE_RESULT *ModuleReadHex(const CHAR8 *Text, UINT32 Length) {
+  Begin();
+  const UINTN Capacity = (static_cast<UINTN>(Length) + 1) / 2;
+  // One block: the spans first (4-byte aligned), the bytes after them.
+  auto *Block = static_cast<UINT8 *>(web::HeapAllocate(&Heap, Capacity * 9 + 1));
+  if (Block == nullptr) return Finish(DEVICE_PATH_RESULT{EFI_OUT_OF_RESOURCES, "out of memory", 0}, nullptr, 0);
+  auto *Spans = reinterpret_cast<UINT32 *>(Block);
+  UINT8 *Bytes = Block + Capacity * 8;
+  const HEX_TEXT_RESULT Read = ReadHexText(Text, Length, Bytes, Capacity, Spans);
+  Finish(DEVICE_PATH_RESULT{Read.Status, Read.Message, Read.Position}, Block, Read.Size);
+  Result.Data = Address(Bytes);
+  Result.Extra = Address(Spans);
+  Result.Fault = Read.Fault;
+  Result.Form = Read.Form;
+  return &Result;
+}
+
+// Size bytes of load option (after 4 bytes of variable attributes when Efivarfs is not 0) decoded: Data is
+// its LOAD_OPTION_LAYOUT (64 bytes). On failure the message and the byte offset of the problem.
+MODULE_EXPORT("dp_load_option")
+const MODULE_RESULT *ModuleLoadOption(const UINT8 *Bytes, UINT32 Size, UINT32 Efivarfs) {
+  Begin();
+  auto *Layout = static_cast<LOAD_OPTION_LAYOUT *>(web::HeapAllocate(&Heap, sizeof(LOAD_OPTION_LAYOUT)));
+  if (Layout == nullptr) return Finish(DEVICE_PATH_RESULT{EFI_OUT_OF_RESOURCES, "out of memory", 0}, nullptr, 0);
+  const DEVICE_PATH_RESULT Decoded = DecodeLoadOption(Bytes, Size, Efivarfs != 0 ? TRUE : FALSE, Layout);
+  return Finish(Decoded, Layout, sizeof(LOAD_OPTION_LAYOUT));
+}
+
+// The size of the path that starts Offset bytes into a file path list of ListSize bytes, in Extra.
+MODULE_EXPORT("dp_list_path")
+const MODULE_RESULT *ModuleListPath(const UINT8 *List, UINT32 ListSize, UINT32 Offset) {
+  Begin();
+  UINTN PathSize = 0;
+  Finish(MeasureListPath(List, ListSize, Offset, &PathSize), nullptr, 0);
+  Result.Extra = static_cast<UINT32>(PathSize);
   return &Result;
 }
 

@@ -1,6 +1,7 @@
-/* A tool writer's program on the installed library: converts the ASCII path text of its argument to binary
-   and back, prints the bytes as hex and the text it read back, and fails unless that text is the one given.
-   With a malformed text it prints the library's message and column and exits with 1. The conversion runs
+/* A tool writer's program on the installed library: reads the ASCII path text of its argument strictly to
+   binary and converts it back, prints the bytes as hex and the text it read back, and fails unless that text
+   is the one given. With a malformed text it prints the library's message and column, and with a parameter
+   the library would not take as typed, strict reading's column and message; both exit with 1. The conversion runs
    twice: on the library's malloc pool, then on a pool of the program's own that counts live blocks. It then
    walks the path node by node, printing each node's kind, and wraps it in a load option that it decodes
    again. */
@@ -31,7 +32,17 @@ static EFI_STATUS EFIAPI CountingFreePool(VOID *Buffer) {
 static int Convert(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables, int Print) {
   EFI_DEVICE_PATH_PROTOCOL *Path = NULL;
   UINTN Size = 0;
-  DEVICE_PATH_RESULT Result = DevicePathFromText(Text, Tables, &Path, &Size);
+  STRICT_READING_PROBLEM Problem;
+  DEVICE_PATH_RESULT Result = DevicePathFromTextStrict(Text, Tables, &Path, &Size, &Problem);
+  if (Problem.Message != NULL) {
+    if (Print) {
+      printf("column %llu: ", (unsigned long long)Problem.Column + 1);
+      for (const CHAR16 *c = Problem.Message; *c != 0; ++c) putchar(*c < 0x80 ? (char)*c : '?');
+      printf("\n");
+    }
+    DevicePathHostFree(Problem.Message);
+    return 1;
+  }
   if (EFI_ERROR(Result.Status)) {
     if (Print) printf("error: %s at column %llu\n", Result.Message, (unsigned long long)Result.Position + 1);
     return 1;

@@ -1,0 +1,114 @@
+// Strict reading against the lenient reading of the same text: each path of the boot-path corpus on its own,
+// the whole corpus in turn, and one long path of 100,000 ordinary nodes. Strict reading is the side "ours"
+// and the lenient reading its baseline, so the counting script's ratio is what strict reading costs.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "BenchCases.h"
+#include "BootPathCorpus.h"
+#include "DevicePathText.h"
+#include "FirmwareServices.h"
+#include "HexText.h"
+
+namespace {
+
+std::vector<std::u16string> Texts;  // the corpus in file order, then the long path
+DEVICE_PATH_TABLES Tables;
+
+void Strict(size_t i) {
+  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+  UINTN Size = 0;
+  STRICT_READING_PROBLEM Problem;
+  Keep(DevicePathFromTextStrict(Texts[i].c_str(), &Tables, &Path, &Size, &Problem));
+  Keep(Path);
+  Tables.BootServices->FreePool(Path);
+}
+
+void Lenient(size_t i) {
+  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+  UINTN Size = 0;
+  Keep(DevicePathFromText(Texts[i].c_str(), &Tables, &Path, &Size));
+  Keep(Path);
+  Tables.BootServices->FreePool(Path);
+}
+
+// A long path of the nodes a boot path is made of, over and over.
+std::u16string LongPath(size_t Nodes) {
+  static const char16_t *const Kinds[] = {u"PciRoot(0x0)",
+                                          u"Pci(0x1F,0x2)",
+                                          u"Sata(0x0,0xFFFF,0x0)",
+                                          u"HD(1,GPT,4D8C7876-2C17-4B30-AA9F-8A0A21AF5998,0x800,0x100000)",
+                                          u"USB(0x3,0x0)",
+                                          u"MAC(001122334455,0x1)",
+                                          u"IPv4(192.168.0.1,TCP,DHCP,0.0.0.0,0.0.0.0,0.0.0.0)",
+                                          u"Uri(http://boot.example/efi/loader.efi)",
+                                          u"\\EFI\\BOOT\\BOOTX64.EFI"};
+  std::u16string Text;
+  for (size_t i = 0; i < Nodes; ++i) {
+    if (i != 0) Text += u'/';
+    Text += Kinds[i % (sizeof Kinds / sizeof Kinds[0])];
+  }
+  return Text;
+}
+
+// Both readings must accept every input and agree on its bytes before anything is timed.
+void CheckInputs(const std::vector<std::string> &Names) {
+  for (size_t i = 0; i < Texts.size(); ++i) {
+    EFI_DEVICE_PATH_PROTOCOL *Strictly = nullptr, *Leniently = nullptr;
+    UINTN StrictSize = 0, LenientSize = 0;
+    STRICT_READING_PROBLEM Problem;
+    const DEVICE_PATH_RESULT S = DevicePathFromTextStrict(Texts[i].c_str(), &Tables, &Strictly, &StrictSize, &Problem);
+    const DEVICE_PATH_RESULT L = DevicePathFromText(Texts[i].c_str(), &Tables, &Leniently, &LenientSize);
+    if (EFI_ERROR(S.Status) || EFI_ERROR(L.Status) || Hex(Strictly, StrictSize) != Hex(Leniently, LenientSize)) {
+      fprintf(stderr, "bench: strict reading of %s: %s\n", Names[i].c_str(),
+              Problem.Message != nullptr ? Utf8(Problem.Message).c_str() : "differs");
+      abort();
+    }
+    Tables.BootServices->FreePool(Strictly);
+    Tables.BootServices->FreePool(Leniently);
+  }
+}
+
+// One case a path: Run(0) of case i reads text i. The cases' functions come from a table made at compile
+// time, since a side is a plain function.
+template <size_t I>
+void StrictAt(size_t) {
+  Strict(I);
+}
+template <size_t I>
+void LenientAt(size_t) {
+  Lenient(I);
+}
+constexpr size_t MaxPaths = 128;
+template <size_t... I>
+constexpr std::array<std::pair<void (*)(size_t), void (*)(size_t)>, MaxPaths> MakeSides(std::index_sequence<I...>) {
+  return {std::pair<void (*)(size_t), void (*)(size_t)>{StrictAt<I>, LenientAt<I>}...};
+}
+constexpr auto PathSides = MakeSides(std::make_index_sequence<MaxPaths>());
+
+}  // namespace
+
+void AddStrictCases(std::vector<BenchCase> &Cases) {
+  Tables = DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, DriverBootServices};
+  std::vector<std::string> Names;
+  std::vector<size_t> Bytes;
+  for (const BootPathEntry &Entry : ReadBootPathCorpus(PCIHOOK_BOOT_PATH_CORPUS)) {
+    if (!Entry.Error.empty()) continue;
+    Names.push_back(Entry.Name);
+    Texts.push_back(Utf16(Entry.Text));
+    Bytes.push_back(Entry.Text.size());
+  }
+  const size_t CorpusSize = Texts.size();
+  Names.push_back("LongPath");
+  Texts.push_back(LongPath(100000));
+  Bytes.push_back(Texts.back().size());
+  CheckInputs(Names);
+
+  for (size_t i = 0; i < Texts.size() && i < MaxPaths; ++i)
+    Cases.push_back(
+        {"StrictReading/" + Names[i], 1, {{"ours", PathSides[i].first}, {"lenient", PathSides[i].second}}, {Bytes[i]}});
+  Bytes.resize(CorpusSize);
+  Cases.push_back({"StrictReading/corpus", CorpusSize, {{"ours", Strict}, {"lenient", Lenient}}, Bytes});
+}
