@@ -3,7 +3,9 @@
 // for the others, and HookOperation8's hook sees the type codes the adjustment left.
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "DriverCases.h"
 #include "FirmwareTest.h"
@@ -58,46 +60,32 @@ struct Device {
   }
 };
 
+// The nine answers for one device: EFI_UNSUPPORTED from every operation but those named.
+using Answers = std::array<EFI_STATUS, 9>;
+Answers UnsupportedBut(std::initializer_list<std::pair<size_t, EFI_STATUS>> Others) {
+  Answers All;
+  All.fill(EFI_UNSUPPORTED);
+  for (const auto &[Slot, Status] : Others) All.at(Slot) = Status;
+  return All;
+}
+
 struct OperationCase {
   const char *Name;
   PciIds Ids;
-  UINT64 Value;                        // every UINT64 argument
-  std::array<EFI_STATUS, 9> Expected;  // HookOperation0 to HookOperation8
+  UINT64 Value;      // every UINT64 argument
+  Answers Expected;  // HookOperation0 to HookOperation8
 };
 
 // HookOperation8's hook is the 0/0 entry: it answers for every device, EFI_SUCCESS when no code 6 or 7 is
 // left; these devices have none.
 const OperationCase kOperationCases[] = {
-    {"network controller",
-     kNetwork,
-     kBelow4GiB,
-     {kSuccess, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
-      kSuccess}},
-    {"storage controller, 32-bit value",
-     kStorage,
-     kBelow4GiB,
-     {kUnsupported, kUnsupported, kUnsupported, kUnsupported, kSuccess, kUnsupported, kUnsupported, kUnsupported,
-      kSuccess}},
-    {"storage controller, value above 4 GiB",
-     kStorage,
-     kAbove4GiB,
-     {kUnsupported, kUnsupported, kUnsupported, kUnsupported, kOutOfResources, kUnsupported, kUnsupported, kUnsupported,
-      kSuccess}},
-    {"another device",
-     kOther,
-     kAbove4GiB,
-     {kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
-      kSuccess}},
-    {"network vendor, another device",
-     {0x8086, 0},
-     kBelow4GiB,
-     {kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
-      kSuccess}},
-    {"identifiers 0 and 0",
-     {0, 0},
-     kBelow4GiB,
-     {kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported, kUnsupported,
-      kSuccess}},
+    {"network controller", kNetwork, kBelow4GiB, UnsupportedBut({{0, kSuccess}, {8, kSuccess}})},
+    {"storage controller, 32-bit value", kStorage, kBelow4GiB, UnsupportedBut({{4, kSuccess}, {8, kSuccess}})},
+    {"storage controller, value above 4 GiB", kStorage, kAbove4GiB,
+     UnsupportedBut({{4, kOutOfResources}, {8, kSuccess}})},
+    {"another device", kOther, kAbove4GiB, UnsupportedBut({{8, kSuccess}})},
+    {"network vendor, another device", {0x8086, 0}, kBelow4GiB, UnsupportedBut({{8, kSuccess}})},
+    {"identifiers 0 and 0", {0, 0}, kBelow4GiB, UnsupportedBut({{8, kSuccess}})},
 };
 
 TEST_F(ExampleImageTest, EachOperationReachesItsHooksForTheirDevicesOnly) {

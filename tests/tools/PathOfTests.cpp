@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -378,7 +379,10 @@ TEST_F(PathOfCommand, RefusesWhatItCannotNameWithAReason) {
     SCOPED_TRACE(R.Arguments.front() + " " + R.Arguments.back());
     const Outcome Result = PathOf(R.Arguments);
     EXPECT_EQ(Result.Status, R.Status);
-    EXPECT_EQ(Result.Out, "");
+    // A usage error of a --json command is answered in JSON too.
+    const bool Json = std::find(R.Arguments.begin(), R.Arguments.end(), "--json") != R.Arguments.end();
+    EXPECT_EQ(Result.Out,
+              Json ? "{\"error\":{\"message\":\"path-of: --hex or --json, not both\",\"offset\":null}}\n" : "");
     EXPECT_NE(Result.Err.find(R.Err), std::string::npos) << Result.Err;
   }
 }
