@@ -26,7 +26,7 @@ const char PathOfUsage[] =
     "  --loader PATH     of a disk or a partition, the file PATH on the partition ('/' or '\\')\n"
     "  --block-size N    the logical block size of an image file (default 512)\n"
     "  --hex             the binary paths as lower-case hex, one a line\n"
-    "  --json            one JSON object (see README.md)\n"
+    "  --json            one JSON object (its members: man devpath)\n"
     "  --sysfs DIR       read sysfs from DIR (default /sys)\n"
     "  --dev DIR         the device files' folder (default /dev)\n"
     "  --mountinfo FILE  the mount table (default /proc/self/mountinfo)\n";
