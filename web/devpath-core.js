@@ -102,8 +102,11 @@
     }
 
     // Path text to bytes: { ok: true, bytes } or { ok: false, status, message, position } with position a
-    // code-unit index into text.
-    function fromText(text) {
+    // code-unit index into text. Strictly (the default), a parameter its reader does not take whole fails
+    // with strict: { parameter, keyword, start, end, reading, unchecked }: the parameter's number, the
+    // node's keyword, the parameter's [start, end) in text and what the lenient reading makes of it (null
+    // when it ignores it); message is then strict reading's own, as devpath prints it.
+    function fromText(text, { strict = true } = {}) {
       const nul = text.indexOf('\0');
       if (nul >= 0) {
         return { ok: false, code: 0x8000000000000002n, status: 'EFI_INVALID_PARAMETER',
@@ -120,7 +123,17 @@
         for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
         units[text.length] = 0;
       }, (address) => {
-        const r = result(ex.dp_from_text(address));
+        const r = result(strict ? ex.dp_from_text_strict(address) : ex.dp_from_text(address));
+        const view = new DataView(memory());
+        const problemAt = view.getUint32(r.address + 28, true);
+        if (!r.ok && problemAt !== 0) {
+          const field = (at) => view.getUint32(problemAt + at, true);
+          const keywordStart = field(4);
+          return { ok: false, code: r.code, status: r.status, message: utf16(r.data, r.size), position: r.position,
+            strict: { parameter: field(0), keyword: text.slice(keywordStart, keywordStart + field(8)),
+              start: field(12), end: field(12) + field(16),
+              reading: field(20) ? utf16(field(20), field(24)) : null, unchecked: field(28) !== 0 } };
+        }
         if (!r.ok) return { ok: false, code: r.code, status: r.status, message: r.message, position: r.position };
         return { ok: true, bytes: new Uint8Array(memory(), r.data, r.size).slice() };
       });

@@ -1,6 +1,6 @@
 // The wasm32 module under node against the host build: every case web-reference prints over the boot-path
-// corpus (the entries and broken paths made from them) must give exactly the host's result, success or
-// failure, status, position and message, and for the walk every record; and the module's pool must hold no
+// corpus (the entries, broken paths and typos made from them) must give exactly the host's result, success or
+// failure, status, position and message (strict reading's too), and for the walk every record; and the module's pool must hold no
 // block afterwards.
 // Usage: node module.test.mjs WEB_DIR WEB_REFERENCE CORPUS
 import assert from 'node:assert/strict';
@@ -45,15 +45,19 @@ test('the module gives the host build\'s result for every case', async () => {
         r.typeName ?? '~', r.kindName ?? '~', r.text ?? '~', r.problem ?? '~'].map((f) => `${f}\x1f`).join('')).join('\x1e');
       shown = got.ok ? ['ok', records] : ['error', status(got.code), String(got.position), got.message, records];
     } else {
-      const got = operation === 'from-text' ? module.fromText(c.input) : module.toText(hexBytes(c.input), displayOnly, shortcuts);
-      shown = !got.ok ? ['error', status(got.code), String(got.position), got.message]
-        : ['ok', operation === 'from-text' ? Core.toHex(got.bytes) : got.text];
+      const reading = operation.startsWith('from-text');
+      const got = reading ? module.fromText(c.input, { strict: operation === 'from-text-strict' })
+        : module.toText(hexBytes(c.input), displayOnly, shortcuts);
+      shown = got.strict ? ['strict', String(got.position), got.message]
+        : !got.ok ? ['error', status(got.code), String(got.position), got.message]
+          : ['ok', reading ? Core.toHex(got.bytes) : got.text];
     }
     assert.deepEqual(shown, [c.outcome, ...c.rest], `${c.name} ${c.operation} ${c.input}`);
     ++compared;
   }
   assert.ok(cases.some((c) => c.outcome === 'error') && cases.some((c) => c.outcome === 'ok'));
   assert.ok(cases.some((c) => c.operation.startsWith('walk') && c.outcome === 'error'));
+  assert.ok(cases.some((c) => c.operation === 'from-text-strict' && c.outcome === 'strict'));
   // The last conversion's output stays until the next call, which frees it.
   assert.ok(module.liveBlocks() <= before + 1, `${module.liveBlocks()} live blocks after ${compared} cases`);
   module.fromText('Pci(0x0,0x0)/');
