@@ -54,7 +54,9 @@ typedef struct {
 /* DevicePathFromText, strictly: the same bytes when every parameter of every node is taken whole by its
    reader. Otherwise it fails with EFI_INVALID_PARAMETER at the parameter's column, *Path is NULL, and
    *Problem says which parameter of which node and what the library reads it as. Every other failure is
-   DevicePathFromText's own, with Problem->Message NULL. Problem is always cleared first. */
+   DevicePathFromText's own, with Problem->Message NULL. Problem is always cleared first. The readers must
+   be this build's own (the host library's or the page module's): those of a loaded image tell the scan
+   observer nothing, so strict reading could not see what they took. */
 DEVICE_PATH_RESULT DevicePathFromTextStrict(const CHAR16 *Text, const DEVICE_PATH_TABLES *Tables,
                                             EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *PathSize,
                                             STRICT_READING_PROBLEM *Problem);

@@ -112,6 +112,9 @@ DEVICE_PATH_RESULT ReadPath(PathBuffer &Path, CHAR16 *Text) {
     } else {
       Result = Span.Open == NoPosition ? AppendFilePath(Path, Text, Span) : AppendKeywordNode(Path, Text, Span, true);
       if (EFI_ERROR(Result.Status)) return Result;
+      // With the end node still to come: no protocol or utility of the services image takes a longer path.
+      if (Path.Size > DEVICE_PATH_SIZE_LIMIT - HeaderSize)
+        return Failure(EFI_BAD_BUFFER_SIZE, "path longer than the 1 MiB limit", Span.Start);
     }
     ++NodeIndex;
     i = Span.End + 1;

@@ -278,7 +278,12 @@ bool SameNodeWith(StrictCheck &Check, UINTN Start, UINTN End, const CHAR16 *With
   Copy[Units] = u'\0';
   EFI_DEVICE_PATH_PROTOCOL *Node = Check.Reader(Copy);
   Release(*Check.Tables, Copy);
-  if (Node == nullptr) return false;
+  // Text the reader took before gives no node now only when the pool has no room; what the check would
+  // conclude from it is not to be trusted.
+  if (Node == nullptr) {
+    Check.OutOfMemory = true;
+    return false;
+  }
   const bool Same = SameBytes(Node, Check.Node);
   Release(*Check.Tables, Node);
   return Same;
@@ -997,9 +1002,11 @@ bool WatchAgain(StrictCheck &Check) {
     if (Copy[i] != u'\0') break;
     ++Check.HandedCommas;
   }
+  // No node from text that gave one before: the pool had no room, and the reports stop short.
+  const bool Built = Node != nullptr;
   Release(*Check.Tables, Node);
   Release(*Check.Tables, Copy);
-  return !Check.OutOfMemory && !Check.Reports.Failed;
+  return Built && !Check.OutOfMemory && !Check.Reports.Failed;
 }
 
 // The node watch of the conversion: the observer is set while the reader runs, and the node it built is

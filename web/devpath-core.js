@@ -63,7 +63,9 @@
       return String.fromCharCode.apply(null, bytes.subarray(address, end));
     }
 
-    function result(address) {
+    // Exports return addresses as i32, negative above 2 GiB: every address is read unsigned.
+    function result(returned) {
+      const address = returned >>> 0;
       const view = new DataView(memory());
       const status = view.getBigUint64(address, true);
       const message = view.getUint32(address + 16, true);
@@ -79,37 +81,69 @@
       };
     }
 
-    function input(size) {
-      const address = ex.dp_alloc(Math.max(size, 1));
+    // A block of size bytes for one call's input, filled by fill(address) and handed to use(address); it is
+    // freed whatever happens, a trap inside the call included (the module releases what the trapped call
+    // itself allocated on its next entry).
+    function withInput(size, fill, use) {
+      const address = ex.dp_alloc(Math.max(size, 1)) >>> 0;
       if (!address) throw new Error('the module is out of memory');
-      return address;
+      try {
+        fill(address);
+        return use(address);
+      } finally {
+        ex.dp_free(address);
+      }
+    }
+
+    // The first lone surrogate of text, or -1: no character, so refused as devpath refuses it in UTF-8.
+    function loneSurrogate(text) {
+      const m = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/.exec(text);
+      return m ? m.index : -1;
     }
 
     // Path text to bytes: { ok: true, bytes } or { ok: false, status, message, position } with position a
-    // code-unit index into text.
-    function fromText(text) {
+    // code-unit index into text. Strictly (the default), a parameter its reader does not take whole fails
+    // with strict: { parameter, keyword, start, end, reading, unchecked }: the parameter's number, the
+    // node's keyword, the parameter's [start, end) in text and what the lenient reading makes of it (null
+    // when it ignores it); message is then strict reading's own, as devpath prints it.
+    function fromText(text, { strict = true } = {}) {
       const nul = text.indexOf('\0');
       if (nul >= 0) {
         return { ok: false, code: 0x8000000000000002n, status: 'EFI_INVALID_PARAMETER',
           message: 'NUL character in the text', position: nul };
       }
-      const address = input(2 * (text.length + 1));
-      const units = new Uint16Array(memory(), address, text.length + 1);
-      for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
-      units[text.length] = 0;
-      const r = result(ex.dp_from_text(address));
-      ex.dp_free(address);
-      if (!r.ok) return { ok: false, code: r.code, status: r.status, message: r.message, position: r.position };
-      return { ok: true, bytes: new Uint8Array(memory(), r.data, r.size).slice() };
+      const lone = loneSurrogate(text);
+      if (lone >= 0) {
+        const unit = text.charCodeAt(lone).toString(16).toUpperCase();
+        return { ok: false, code: 0x8000000000000002n, status: 'EFI_INVALID_PARAMETER',
+          message: `unpaired UTF-16 surrogate U+${unit} in the text`, position: lone };
+      }
+      return withInput(2 * (text.length + 1), (address) => {
+        const units = new Uint16Array(memory(), address, text.length + 1);
+        for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
+        units[text.length] = 0;
+      }, (address) => {
+        const r = result(strict ? ex.dp_from_text_strict(address) : ex.dp_from_text(address));
+        const view = new DataView(memory());
+        const problemAt = view.getUint32(r.address + 28, true);
+        if (!r.ok && problemAt !== 0) {
+          const field = (at) => view.getUint32(problemAt + at, true);
+          const keywordStart = field(4);
+          return { ok: false, code: r.code, status: r.status, message: utf16(r.data, r.size), position: r.position,
+            strict: { parameter: field(0), keyword: text.slice(keywordStart, keywordStart + field(8)),
+              start: field(12), end: field(12) + field(16),
+              reading: field(20) ? utf16(field(20), field(24)) : null, unchecked: field(28) !== 0 } };
+        }
+        if (!r.ok) return { ok: false, code: r.code, status: r.status, message: r.message, position: r.position };
+        return { ok: true, bytes: new Uint8Array(memory(), r.data, r.size).slice() };
+      });
     }
 
     // Bytes to path text: { ok: true, text } or { ok: false, status, message, position } with position a
     // byte offset.
     function toText(bytes, displayOnly, allowShortcuts) {
-      const address = input(bytes.length);
-      new Uint8Array(memory(), address, bytes.length).set(bytes);
-      const r = result(ex.dp_to_text(address, bytes.length, displayOnly ? 1 : 0, allowShortcuts ? 1 : 0));
-      ex.dp_free(address);
+      const r = withInput(bytes.length, (address) => new Uint8Array(memory(), address, bytes.length).set(bytes),
+        (address) => result(ex.dp_to_text(address, bytes.length, displayOnly ? 1 : 0, allowShortcuts ? 1 : 0)));
       if (!r.ok) return { ok: false, code: r.code, status: r.status, message: r.message, position: r.position };
       return { ok: true, text: utf16(r.data, r.size) };
     }
@@ -128,10 +162,8 @@
     // end node, or up to and including the malformed one: { offset, size, length, type, subType, mark,
     // generic, headerRead, typeName, kindName, text, problem } (absent strings are null).
     function walk(bytes, displayOnly, allowShortcuts) {
-      const address = input(bytes.length);
-      new Uint8Array(memory(), address, bytes.length).set(bytes);
-      const r = result(ex.dp_walk(address, bytes.length, displayOnly ? 1 : 0, allowShortcuts ? 1 : 0));
-      ex.dp_free(address);
+      const r = withInput(bytes.length, (address) => new Uint8Array(memory(), address, bytes.length).set(bytes),
+        (address) => result(ex.dp_walk(address, bytes.length, displayOnly ? 1 : 0, allowShortcuts ? 1 : 0)));
       const view = new DataView(memory());
       const string = (at) => (view.getUint32(at, true) ? cString(view.getUint32(at, true)) : null);
       const records = [];
@@ -159,11 +191,10 @@
     // The module's hex reader on ASCII text: { ok, fault, position, message, form, bytes, spans }, fault and
     // form as numbers (HexReading.h).
     function readHexText(value) {
-      const address = input(value.length);
-      const units = new Uint8Array(memory(), address, value.length);
-      for (let i = 0; i < value.length; ++i) units[i] = value.charCodeAt(i) & 0xff;
-      const r = result(ex.dp_read_hex(address, value.length));
-      ex.dp_free(address);
+      const r = withInput(value.length, (address) => {
+        const units = new Uint8Array(memory(), address, value.length);
+        for (let i = 0; i < value.length; ++i) units[i] = value.charCodeAt(i) & 0xff;
+      }, (address) => result(ex.dp_read_hex(address, value.length)));
       const view = new DataView(memory());
       const spansAt = view.getUint32(r.address + 28, true);
       const flat = new Uint32Array(memory(), spansAt, 2 * r.size);
@@ -209,45 +240,48 @@
     // description, listOffset, listLength, paths: [{ offset, bytes }], optionalData, optionalText } with
     // offsets counted from the start of bytes; optionalText is null unless the data is printable UTF-16.
     function loadOption(bytes, efivarfs) {
-      const address = input(bytes.length);
-      new Uint8Array(memory(), address, bytes.length).set(bytes);
-      const r = result(ex.dp_load_option(address, bytes.length, efivarfs ? 1 : 0));
-      if (!r.ok) {
-        ex.dp_free(address);
-        return { ok: false, code: r.code, status: r.status, message: r.message, position: r.position };
-      }
-      const view = new DataView(memory());
-      const field = (at) => Number(view.getBigUint64(r.data + at, true));
-      const layout = {
-        variableAttributes: efivarfs ? view.getUint32(r.data, true) : null,
-        attributes: view.getUint32(r.data + 4, true),
-        listLength: view.getUint16(r.data + 8, true),
-        descriptionOffset: field(16), descriptionLength: field(24), listOffset: field(32),
-        optionalOffset: field(48), optionalSize: field(56),
-      };
-      const paths = [];
-      for (let at = 0; at < layout.listLength;) {
-        const m = result(ex.dp_list_path(address + layout.listOffset, layout.listLength, at));
-        // The decoder has walked the list already; a failure here would be a fault of this page.
-        if (!m.ok) throw new Error(`load option list: ${m.message}`);
-        const size = new DataView(memory()).getUint32(m.address + 28, true);
-        paths.push({ offset: layout.listOffset + at, bytes: bytes.slice(layout.listOffset + at, layout.listOffset + at + size) });
-        at += size;
-      }
-      ex.dp_free(address);
+      const decoded = withInput(bytes.length, (address) => new Uint8Array(memory(), address, bytes.length).set(bytes),
+        (address) => {
+          const r = result(ex.dp_load_option(address, bytes.length, efivarfs ? 1 : 0));
+          if (!r.ok) return { r };
+          const view = new DataView(memory());
+          const field = (at) => Number(view.getBigUint64(r.data + at, true));
+          const layout = {
+            variableAttributes: efivarfs ? view.getUint32(r.data, true) : null,
+            attributes: view.getUint32(r.data + 4, true),
+            listLength: view.getUint16(r.data + 8, true),
+            descriptionOffset: field(16), descriptionLength: field(24), listOffset: field(32),
+            optionalOffset: field(48), optionalSize: field(56),
+          };
+          const paths = [];
+          for (let at = 0; at < layout.listLength;) {
+            const m = result(ex.dp_list_path(address + layout.listOffset, layout.listLength, at));
+            // The decoder has walked the list already; a failure here would be a fault of this page.
+            if (!m.ok) throw new Error(`load option list: ${m.message}`);
+            const size = new DataView(memory()).getUint32(m.address + 28, true);
+            paths.push({ offset: layout.listOffset + at,
+              bytes: bytes.slice(layout.listOffset + at, layout.listOffset + at + size) });
+            at += size;
+          }
+          return { r, layout, paths };
+        });
+      const { r, layout, paths } = decoded;
+      if (!r.ok) return { ok: false, code: r.code, status: r.status, message: r.message, position: r.position };
       let description = '';
       for (let i = 0; i < layout.descriptionLength; ++i) {
         const at = layout.descriptionOffset + 2 * i;
         description += String.fromCharCode(bytes[at] | (bytes[at + 1] << 8));
       }
       const optionalData = bytes.slice(layout.optionalOffset, layout.optionalOffset + layout.optionalSize);
+      // A lone surrogate is no character: shown as U+FFFD, as devpath shows it.
+      description = description.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
       return { ok: true, variableAttributes: layout.variableAttributes, attributes: layout.attributes, description,
         listOffset: layout.listOffset, listLength: layout.listLength, paths, optionalOffset: layout.optionalOffset,
         optionalData, optionalText: printableText(optionalData) };
     }
 
     return { fromText, toText, walk: ex.dp_walk ? walk : null, readHexText, readHex, classify, loadOption,
-      liveBlocks: () => ex.dp_live_blocks() };
+      liveBlocks: () => ex.dp_live_blocks() >>> 0 };
   }
 
   async function load(bytes) {
@@ -262,5 +296,5 @@
     return bytes;
   }
 
-  return { toHex, printableText, load, base64Bytes };
+  return { toHex, printableText, load, wrap, base64Bytes };
 });

@@ -1,6 +1,6 @@
 // The page: reads the input box as hex or path text on every change, shows the path text, the bytes and the
 // node table (or, for a load option, its fields and each of its paths), or the problem at its place in the
-// input. The toggles, and the input unless it is large, live in the URL fragment. What the user pastes only
+// input. Path text is read strictly unless "Lenient" is on. The toggles, and the input unless it is large, live in the URL fragment. What the user pastes only
 // ever becomes text nodes (textContent), never markup.
 (function () {
   'use strict';
@@ -9,6 +9,7 @@
   const input = $('input');
   const displayOnly = $('display-only');
   const shortcuts = $('shortcuts');
+  const lenient = $('lenient');
   const readAs = () => document.querySelector('input[name="as"]:checked').value;
   // Inputs longer than this stay out of the URL: a link of megabytes is slow to share and to open, and may be
   // cut short on the way.
@@ -19,7 +20,7 @@
 
   function setText(id, text) { $(id).textContent = text; }
 
-  // ---- URL fragment: #input=...&display=1&shortcuts=0&as=option --------------------------------------------
+  // ---- URL fragment: #input=...&display=1&shortcuts=0&lenient=1&as=option ----------------------------------
 
   // A fragment without "=" is all input, so "page#02010c00..." works as a hand-made link too.
   function readFragment() {
@@ -32,6 +33,7 @@
     input.value = text;
     displayOnly.checked = params.get('display') === '1';
     shortcuts.checked = params.get('shortcuts') !== '0';
+    lenient.checked = params.get('lenient') === '1';
     const as = ['option', 'efivarfs'].includes(params.get('as')) ? params.get('as') : 'path';
     $('as-' + as).checked = true;
   }
@@ -42,6 +44,7 @@
     if (input.value !== '' && !large) params.set('input', input.value);
     if (displayOnly.checked) params.set('display', '1');
     if (!shortcuts.checked) params.set('shortcuts', '0');
+    if (lenient.checked) params.set('lenient', '1');
     if (readAs() !== 'path') params.set('as', readAs());
     $('link-note').hidden = !large;
     setText('link-note', large ? 'This input is larger than 4 KB, so the page\'s link (its URL) keeps only the '
@@ -330,7 +333,16 @@
       setText('kind', 'Read as hex' + (read.form === 'plain' ? '' : ` (a ${read.form} dump)`) + ': ' + bytes.length
         + (bytes.length === 1 ? ' byte.' : ' bytes.'));
     } else {
-      const parsed = module.fromText(read.text);
+      const parsed = module.fromText(read.text, { strict: !lenient.checked });
+      if (!parsed.ok && parsed.strict) {
+        // Nothing to copy: the bytes would not be what was typed.
+        hideResult();
+        setText('kind', 'Read as path text, strictly: a parameter is not taken as typed.');
+        // Worded as devpath words it.
+        showProblem('column ' + (parsed.position + 1) + ': ' + parsed.message, read.offset + parsed.strict.start,
+          read.offset + parsed.strict.end);
+        return;
+      }
       if (!parsed.ok) {
         hideResult();
         const at = read.offset + parsed.position;
@@ -339,7 +351,8 @@
         return;
       }
       bytes = parsed.bytes;
-      setText('kind', 'Read as path text: ' + bytes.length + ' bytes.');
+      setText('kind', (lenient.checked ? 'Read as path text leniently, as the library\'s own reader reads it: '
+        : 'Read as path text: ') + bytes.length + ' bytes.');
     }
     const written = module.toText(bytes, displayOnly.checked, shortcuts.checked);
     const malformed = showWalk(bytes);
@@ -377,6 +390,7 @@
   input.addEventListener('input', update);
   displayOnly.addEventListener('change', update);
   shortcuts.addEventListener('change', update);
+  lenient.addEventListener('change', update);
   for (const radio of document.querySelectorAll('input[name="as"]')) radio.addEventListener('change', update);
   window.addEventListener('hashchange', () => { readFragment(); update(); });
   for (const button of document.querySelectorAll('button.copy'))

@@ -102,7 +102,8 @@ void AddStrictCases(std::vector<BenchCase> &Cases) {
   }
   const size_t CorpusSize = Texts.size();
   Names.push_back("LongPath");
-  Texts.push_back(LongPath(100000));
+  // About 770 KB of nodes: as long as a path may be (DEVICE_PATH_SIZE_LIMIT, 1 MiB) with room to spare.
+  Texts.push_back(LongPath(30000));
   Bytes.push_back(Texts.back().size());
   CheckInputs(Names);
 

@@ -153,7 +153,10 @@ for command in $commands; do
   [ -n "$section" ] || fail "the man page has no subsection for the command $command"
   grep -q "^Exit status:" <<<"$section" || fail "the man page does not give $command's exit status"
   [ "$command" = help ] && continue
-  options=$("$prefix/bin/devpath" help "$command" | sed -n 's/^  \(-[-a-z]*\).*/\1/p' | sort)
+  # The help is installed with the man page, README.md is not: help may point to the one, never the other.
+  help_text=$("$prefix/bin/devpath" help "$command")
+  if grep -q README <<<"$help_text"; then fail "devpath help $command points to README"; fi
+  options=$(sed -n 's/^  \(-[-a-z]*\).*/\1/p' <<<"$help_text" | sort)
   if grep -qx -- --json <<<"$options"; then
     grep -q "^JSON output:" <<<"$section" || fail "the man page does not show $command's JSON output"
   fi

@@ -73,4 +73,32 @@ TEST(FromTextArguments, MissingArgumentsAreRefused) {
   EXPECT_EQ(DevicePathFromText(u"", &Tables, &Path, nullptr).Status, EFI_INVALID_PARAMETER);
 }
 
+// No path over the 1 MiB that the services image's protocols take is built: sixteen nodes of 65535 bytes and
+// one of Last bytes, with the end node, make exactly 1 MiB for Last 12.
+class FromTextLimit : public FirmwareTest {};
+
+TEST_F(FromTextLimit, RefusesAPathOverOneMebibyte) {
+  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  const std::u16string Large = u"Path(1,1," + std::u16string(2 * (65535 - 4), u'A') + u")/";
+  std::u16string Text;
+  for (int i = 0; i < 16; ++i) Text += Large;
+  for (const size_t Last : {12, 13}) {
+    const std::u16string Whole = Text + u"Path(1,1," + std::u16string(2 * (Last - 4), u'B') + u")";
+    EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+    UINTN Size = 0;
+    const DEVICE_PATH_RESULT Result = DevicePathFromText(Whole.c_str(), &Tables, &Path, &Size);
+    if (Last == 12) {
+      ASSERT_EQ(Result.Status, EFI_SUCCESS);
+      EXPECT_EQ(Size, DEVICE_PATH_SIZE_LIMIT);
+      Tables.BootServices->FreePool(Path);
+    } else {
+      EXPECT_EQ(Result.Status, EFI_BAD_BUFFER_SIZE);
+      EXPECT_STREQ(Result.Message, "path longer than the 1 MiB limit");
+      EXPECT_EQ(Result.Position, Text.size());
+      EXPECT_EQ(Path, nullptr);
+    }
+  }
+  EXPECT_EQ(host::Pool().LiveBlocks, 0u);
+}
+
 }  // namespace

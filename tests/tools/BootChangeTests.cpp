@@ -227,6 +227,7 @@ const ChangeCase ChangeCases[] = {
     {{"set-order", "1", "0"}, {{"BootOrder", "0700000001000000"}}, "changed BootOrder: 0000,0001 -> 0001,0000"},
     {{"set-boot-next", "0"}, {{"BootNext", "070000000000"}}, "changed BootNext: 0001 -> 0000"},
     {{"clear-boot-next"}, {{"BootNext", "deleted"}}, "deleted BootNext"},
+    {{"set-timeout", "0"}, {{"Timeout", "070000000000"}}, "changed Timeout: 3 seconds -> 0 (boot at once)"},
     {{"set-timeout", "65535"},
      {{"Timeout", "07000000ffff"}},
      "changed Timeout: 3 seconds -> 65535 (wait indefinitely)"},
@@ -263,6 +264,21 @@ TEST_P(ChangeTest, WritesItsVariablesAndNothingElse) {
     if (Bytes != "deleted") {
       EXPECT_NE(Planned.Out.find("new bytes: " + Bytes + "\n"), std::string::npos) << Planned.Out;
     }
+  // The JSON plan names the same variables, each with its action and its new bytes.
+  DryRun.insert(DryRun.begin() + 1, "--json");
+  const Outcome Json = S.Change(DryRun[0], std::vector<std::string>(DryRun.begin() + 1, DryRun.end()));
+  EXPECT_EQ(Json.Out.rfind("{\"command\":\"" + DryRun[0] + "\",", 0), 0u) << Json.Out;
+  EXPECT_NE(Json.Out.find("\"dryRun\":true,\"backup\":null,"), std::string::npos) << Json.Out;
+  for (const auto &[File, Bytes] : Expected) {
+    const std::string Action = Start.count(File) == 0 ? "create" : (Bytes == "deleted" ? "delete" : "change");
+    const size_t At = Json.Out.find("\"file\":\"" + File + "\",\"action\":\"" + Action + "\"");
+    ASSERT_NE(At, std::string::npos) << File << ": " << Json.Out;
+    const std::string New = Json.Out.substr(Json.Out.find("\"new\":", At));
+    EXPECT_EQ(
+        New.rfind(Bytes == "deleted" ? "\"new\":null" : "\"new\":{\"variableAttributes\":7,\"hex\":\"" + Bytes, 0), 0u)
+        << New;
+  }
+  EXPECT_EQ(Snapshot(S.Variables), Start);
 
   const Outcome Changed =
       S.Change(C.Arguments[0], std::vector<std::string>(C.Arguments.begin() + 1, C.Arguments.end()));

@@ -1,6 +1,7 @@
 // devpath's boot-entry commands as built, over a folder of fixture variables that make-load-option builds
 // (and a few damaged copies): load-option, boot-entries and explain, in text and in JSON.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -229,7 +230,7 @@ const Case LoadOptionCases[] = {
     {{"load-option"}, 2, "", "devpath: load-option takes one FILE (see 'devpath help load-option')\n"},
     {{"load-option", "--json", "--json", "x"},
      2,
-     "",
+     "{\"error\":{\"message\":\"load-option: --json given twice\",\"offset\":null}}\n",
      "devpath: load-option: --json given twice (see 'devpath help load-option')\n"},
 };
 
@@ -525,22 +526,64 @@ TEST(BootCommands, ExplainReadsAFileAndAgreesWithToText) {
   EXPECT_EQ(Devpath({"to-text", "-f", File}).Out, Joined + "\n");
 }
 
-// A description comes from outside: its control characters are shown escaped, so it cannot fake a line of
-// the listing or drive the terminal; JSON keeps it exactly. A file name with one is written by the library
-// in the generic form, in every output.
+// A description comes from outside: its control and bidirectional characters are shown escaped, so it
+// cannot fake a line of the listing, drive the terminal or reorder what is shown; JSON keeps it exactly. A file name
+// with one is written by the library in the generic form, in every output.
 TEST(BootCommands, ControlCharactersInTextFromOutsideAreEscaped) {
   Prepare();
   fs::create_directories(Folder() + "/odd");
   const std::string File = Variable("odd/Boot0009");
-  ASSERT_EQ(Devpath({"make-load-option", "--efivarfs", "--description", "A\nBoot0000* B\x1b[2J\xc2\x85", "--path",
-                     "\\a\tb", "-o", File})
+  ASSERT_EQ(Devpath({"make-load-option", "--efivarfs", "--description", "A\nBoot0000* B\x1b[2J\xc2\x85\xe2\x80\xae",
+                     "--path", "\\a\tb", "-o", File})
                 .Status,
             0);
-  EXPECT_EQ(Devpath({"boot-entries", Folder() + "/odd"}).Out,
-            "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\t[active, category boot]\tPath(4,4,5C006100090062000000)\n");
+  EXPECT_EQ(
+      Devpath({"boot-entries", Folder() + "/odd"}).Out,
+      "Boot0009* A\\x0ABoot0000* B\\x1B[2J\\x85\\u202E\t[active, category boot]\tPath(4,4,5C006100090062000000)\n");
   const Outcome Json = Devpath({"load-option", "--json", File});
-  EXPECT_NE(Json.Out.find("\"description\":\"A\\nBoot0000* B\\u001b[2J\xc2\x85\""), std::string::npos) << Json.Out;
+  EXPECT_NE(Json.Out.find("\"description\":\"A\\nBoot0000* B\\u001b[2J\xc2\x85\xe2\x80\xae\""), std::string::npos)
+      << Json.Out;
   EXPECT_NE(Json.Out.find("\"text\":\"Path(4,4,5C006100090062000000)\""), std::string::npos) << Json.Out;
+}
+
+// Every entry named like a variable that is no readable regular file is reported with its name, and the
+// listing goes on: BootOrder a folder; Boot0001 a dangling link, Boot0002 a link loop, Boot0003 a FIFO
+// (never opened: it would wait for a writer); Boot0004 twice, its GUID in two letter cases.
+TEST(BootCommands, EntriesThatAreNoRegularFileAreReportedAndTheListingGoesOn) {
+  Prepare();
+  const std::string Odd = Folder() + "/irregular";
+  fs::remove_all(Odd);
+  fs::create_directories(Odd + "/BootOrder" + Guid);
+  fs::create_symlink(Odd + "/nothing", Odd + "/Boot0001" + Guid);
+  fs::create_symlink(Odd + "/Boot0002" + Guid, Odd + "/Boot0002" + Guid);
+  ASSERT_EQ(mkfifo((Odd + "/Boot0003" + Guid).c_str(), 0600), 0);
+  const std::pair<std::string, std::string> Twins[] = {{"-8be4df61-93ca-11d2-aa0d-00e098032b8c", "lower"},
+                                                       {"-8BE4DF61-93CA-11D2-AA0D-00E098032B8C", "upper"}};
+  for (const auto &[Twin, Description] : Twins)
+    ASSERT_EQ(Devpath({"make-load-option", "--efivarfs", "--description", Description, "--path", "Msg(11)", "-o",
+                       Odd + "/Boot0004" + Twin})
+                  .Status,
+              0);
+  const Outcome Listing = Devpath({"boot-entries", Odd});
+  EXPECT_EQ(Listing.Status, 1);
+  EXPECT_EQ(Listing.Out,
+            "Boot0004: error: 2 files whose GUIDs differ only in letter case: Boot0004-8BE4DF61-93CA-11D2-AA0D-"
+            "00E098032B8C, Boot0004-8be4df61-93ca-11d2-aa0d-00e098032b8c; Boot0004-8be4df61-93ca-11d2-aa0d-"
+            "00e098032b8c is read\n"
+            "BootOrder: error: not a regular file but a folder\n"
+            "Boot0001  error: a symbolic link to nothing (dangling)\n"
+            "Boot0002  error: a symbolic link loop\n"
+            "Boot0003  error: not a regular file but a FIFO\n"
+            "Boot0004* lower\t[active, category boot]\tPath(3,11)\n");
+  const Outcome Json = Devpath({"boot-entries", "--json", Odd});
+  EXPECT_EQ(Json.Status, 1);
+  EXPECT_NE(
+      Json.Out.find("{\"variable\":\"BootOrder\",\"message\":\"not a regular file but a folder\",\"offset\":null}"),
+      std::string::npos)
+      << Json.Out;
+  EXPECT_NE(Json.Out.find("\"status\":\"error\",\"error\":{\"message\":\"a symbolic link loop\",\"offset\":null}"),
+            std::string::npos)
+      << Json.Out;
 }
 
 // make-load-option never writes into the firmware's variables, nor anywhere under sysfs.

@@ -252,7 +252,7 @@ const Case Cases[] = {
     {{"from-text", "--json", "-o", "x", "Msg(1)"},
      "",
      2,
-     "",
+     "{\"error\":{\"message\":\"from-text: --json and -o do not go together\",\"offset\":null}}\n",
      "devpath: from-text: --json and -o do not go together (see 'devpath help from-text')"},
     {{"to-text", "--json", "0101060001007fff0400"}, "", 0, "{\"text\":\"Pci(0x0,0x1)\"}\n", ""},
     {{"to-text", "--json", "0105030000"},
@@ -947,6 +947,25 @@ const Case HostileCases[] = {
      "Path(4,4,61001B005B0032004A000A0062000000)\n",
      ""},
     {{"to-text", "04040C0061002E20620000007fff0400"}, "", 0, "Path(4,4,61002E2062000000)\n", ""},
+    // A --json command answers every failure with a JSON error object: a file or folder that is not there,
+    // a usage error.
+    {{"load-option", "--json", "/nonexistent-devpath-test"},
+     "",
+     1,
+     "{\"error\":{\"message\":\"cannot open /nonexistent-devpath-test: No such file or directory\",\"offset\":null}}\n",
+     "devpath: load-option: cannot open /nonexistent-devpath-test: No such file or directory"},
+    {{"boot-entries", "--json", "/nonexistent-devpath-test"},
+     "",
+     1,
+     "{\"error\":{\"message\":\"/nonexistent-devpath-test: no such folder\",\"offset\":null}}\n",
+     "devpath: boot-entries: /nonexistent-devpath-test: no such folder"},
+    {{"explain", "--json", "--bogus"},
+     "",
+     2,
+     "{\"error\":{\"message\":\"explain: unknown option --bogus\",\"offset\":null}}\n",
+     "devpath: explain: unknown option --bogus (see 'devpath help explain')"},
+    // CRLF line ends read as LF ones in hex files too.
+    {{"to-text", "--hex-input", "-f", "-"}, "01 01 06 00 00 1f\r\n7f ff 04 00\r\n", 0, "Pci(0x1F,0x0)\n", ""},
     // One rule for empty items of a comma list: none anywhere.
     {{"make-load-option", "--description", "A", "--path", "Msg(1)", "--attributes", "active,", "-o", "-"},
      "",
@@ -991,5 +1010,30 @@ TEST_P(DevpathHostileInput, GetsOneClearLineAndStatusOneOrTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DevpathHostileInput, ::testing::ValuesIn(HostileCases));
+
+// Out of memory is a message and status 1 in every command, with a JSON error object under --json, not an
+// abort: explain of a 1 MiB path in 80 MB of address space.
+TEST(DevpathOutOfMemory, IsAMessageAndStatusOne) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+  const std::string File = Scratch("big.bin");
+  {
+    std::ofstream Out(File, std::ios::binary);
+    const std::string Node("\x01\x01\x06\x00\x00\x1f", 6);
+    for (int i = 0; i < 174762; ++i) Out << Node;
+    Out << std::string("\x7f\xff\x04\x00", 4);
+  }
+  const Outcome Result =
+      RunProgram("/bin/sh", {"-c", "ulimit -v 80000 && exec \"$0\" explain --json -f \"$1\"", DEVPATH_PROGRAM, File});
+  EXPECT_EQ(Result.Status, 1);
+  EXPECT_EQ(Result.Out, "{\"error\":{\"message\":\"out of memory\",\"offset\":null}}\n");
+  EXPECT_EQ(Result.Err, "devpath: explain: out of memory\n");
+}
 
 }  // namespace

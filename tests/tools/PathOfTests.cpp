@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,7 @@ constexpr char MbrScript[] =
     "label-id: 0x12345678\n"
     "start=2048, size=4096, type=ef\n"
     "start=6144, size=2048, type=83\n";
+constexpr char Guid4k[] = "6A3B2C1D-0E0F-4A5B-8C7D-9E8F7A6B5C4D";
 constexpr char Esp[] = "HD(1,GPT,1F0E7B8C-0D13-4C9A-9F54-6A4E1F2B3C4D,0x800,0x2000)";
 constexpr char MbrEsp[] = "HD(1,MBR,0x12345678,0x800,0x1000)";
 
@@ -143,7 +145,7 @@ const std::vector<DiskShape> &Disks() {
 // The machine, made once a process in a scratch folder: sys/, dev/ (a hard link to the GPT image for
 // each disk, an empty stand-in for each partition), images/ and mountinfo.
 struct Machine {
-  fs::path Root, Sys, Dev, Gpt, Mbr, MountInfo;
+  fs::path Root, Sys, Dev, Gpt, Mbr, Gpt4k, MountInfo;
   bool Ready = false;
 
   Machine() {
@@ -153,6 +155,14 @@ struct Machine {
     fs::create_directories(Root / "images");
     Gpt = Root / "images" / "gpt.img", Mbr = Root / "images" / "mbr.img";
     if (!MakeImage(Gpt, GptScript, 8 << 20) || !MakeImage(Mbr, MbrScript, 4 << 20)) return;
+    // sfdisk writes only 512-byte sectors to a file; fdisk takes another size.
+    Gpt4k = Root / "images" / "gpt4k.img";
+    std::ofstream(Gpt4k).close();
+    fs::resize_file(Gpt4k, 32 << 20);
+    if (std::system(("printf 'g\\nn\\n1\\n256\\n+16M\\nx\\nu\\n" + std::string(Guid4k) +
+                     "\\nr\\nw\\n' | fdisk -b 4096 '" + Gpt4k.string() + "' > /dev/null 2>&1")
+                        .c_str()) != 0)
+      return;
     const fs::path Devices = Sys / "devices";
     // The PCI roots' ACPI firmware nodes, linked as the kernel links them.
     Write(Devices / "LNXSYSTM:00/LNXSYBUS:00/PNP0A08:00/hid", "PNP0A08\n");
@@ -291,6 +301,21 @@ TEST_F(PathOfCommand, PartitionNodesAgreeWithSfdisk) {
   EXPECT_EQ(Mbr.Out, std::string(MbrEsp) + "\n");
 }
 
+// On a disk of 4096-byte blocks start and size count those blocks (libblkid counts 512-byte sectors), as
+// fdisk lists them.
+TEST_F(PathOfCommand, StartAndSizeCountTheDisksOwnBlocks) {
+  const std::string Image = TheMachine().Gpt4k.string();
+  const std::string Listing = Command("fdisk -b 4096 -l -o Device,Start,Sectors,UUID '" + Image + "'");
+  std::smatch Row;
+  ASSERT_TRUE(std::regex_search(Listing, Row, std::regex("img1 +([0-9]+) +([0-9]+) +([0-9A-F-]+)"))) << Listing;
+  char Expected[128];
+  std::snprintf(Expected, sizeof Expected, "HD(1,GPT,%s,0x%llX,0x%llX)\n", Row[3].str().c_str(),
+                std::stoull(Row[1].str()), std::stoull(Row[2].str()));
+  EXPECT_EQ(Row[3].str(), Guid4k);
+  EXPECT_EQ(PathOf({"--disk", Image, "--block-size", "4096"}).Out, Expected);
+  EXPECT_NE(PathOf({"--disk", Image}).Err.find("has no partition table"), std::string::npos);
+}
+
 // The hex is the bytes from-text makes of the text; a loader path follows the partition node.
 TEST_F(PathOfCommand, HexAndLoaderAgreeWithTheText) {
   const std::vector<std::string> Disk = {"--disk",   TheMachine().Gpt.string(), "--partition", "3",
@@ -335,7 +360,7 @@ TEST_F(PathOfCommand, FilesAreNamedFromTheirMount) {
        ""},
       {{(Root / "boot/vmlinuz").string()}, 0, Hd3 + "/\\boot\\vmlinuz\n", "warning: "},
       {{(Bound / "grub.cfg").string()}, 0, Hd3 + "/\\boot\\grub\\grub.cfg\n", "warning: "},
-      {{(Tmp / "x").string()}, 1, "", "type tmpfs (tmpfs, device 0:30) that is not on a block device"},
+      {{(Tmp / "x").string()}, 1, "", "type 'tmpfs' ('tmpfs', device 0:30) that is not on a block device"},
       {{(M.Root / "loop/x").string()}, 1, "", "which is a loop device"},
       {{(M.Root / "vda/x").string()}, 1, "", "a whole disk without partitions"},
       {{"--full", (M.Root / "vda/x").string()}, 0, "PcieRoot(0x0)/Pci(0x2,0x0)/\\x\n", ""},
@@ -378,7 +403,10 @@ TEST_F(PathOfCommand, RefusesWhatItCannotNameWithAReason) {
     SCOPED_TRACE(R.Arguments.front() + " " + R.Arguments.back());
     const Outcome Result = PathOf(R.Arguments);
     EXPECT_EQ(Result.Status, R.Status);
-    EXPECT_EQ(Result.Out, "");
+    // A usage error of a --json command is answered in JSON too.
+    const bool Json = std::find(R.Arguments.begin(), R.Arguments.end(), "--json") != R.Arguments.end();
+    EXPECT_EQ(Result.Out,
+              Json ? "{\"error\":{\"message\":\"path-of: --hex or --json, not both\",\"offset\":null}}\n" : "");
     EXPECT_NE(Result.Err.find(R.Err), std::string::npos) << Result.Err;
   }
 }
@@ -423,6 +451,19 @@ TEST_F(PathOfCommand, MakeLoadOptionBuildsTheEntryFromTheLocation) {
       Devpath({"make-load-option", "--description", "Two", "--disk", TheMachine().Gpt.string(), "-o", Option});
   EXPECT_EQ(Two.Status, 1);
   EXPECT_NE(Two.Err.find("has 2 partitions: choose the entry's with --partition"), std::string::npos) << Two.Err;
+}
+
+// create-entry too: a disk, a partition and a loader are the whole entry.
+TEST_F(PathOfCommand, CreateEntryBuildsTheEntryFromTheLocation) {
+  const fs::path Variables = TheMachine().Root / "efivars", Backup = TheMachine().Root / "backup";
+  fs::create_directories(Variables);
+  const Outcome Created = Devpath({"create-entry", "--efivars-dir", Variables.string(), "--backup-dir", Backup.string(),
+                                   "--force", "--description", "ESP", "--disk", TheMachine().Gpt.string(),
+                                   "--partition", "1", "--loader", "EFI/BOOT/BOOTX64.EFI"});
+  ASSERT_EQ(Created.Status, 0) << Created.Err;
+  const Outcome Read = Devpath({"load-option", (Variables / "Boot0000-8be4df61-93ca-11d2-aa0d-00e098032b8c").string()});
+  EXPECT_NE(Read.Out.find("Path 1: " + std::string(Esp) + "/\\EFI\\BOOT\\BOOTX64.EFI\n"), std::string::npos)
+      << Read.Out;
 }
 
 // On a machine whose /sys shows a block device on PCI, --full prints its PCI root and Pci nodes as sysfs

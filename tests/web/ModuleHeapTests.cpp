@@ -132,4 +132,28 @@ TEST(ModuleHeap, RandomRunKeepsBlocksApartAlignedAndIntact) {
   EXPECT_LT(R.RegionBytes, 4u << 20) << "freed space was reused rather than grown past";
 }
 
+// Blocks allocated since a mark are released together (what a call that trapped left behind) and older
+// ones stay; a long run freed in the order it was made merges back into one block, each free touching only
+// its neighbours.
+TEST(ModuleHeap, ReleasesWhatWasAllocatedSinceAMarkAndMergesLongRuns) {
+  Arena A(4096, 64 << 20);
+  void *Old = web::HeapAllocate(&A.Heap, 100);
+  const UINT32 Mark = web::HeapMark(&A.Heap);
+  std::vector<void *> Since;
+  for (int i = 0; i < 1000; ++i) Since.push_back(web::HeapAllocate(&A.Heap, 40 + i % 100));
+  EXPECT_EQ(web::HeapReleaseSince(&A.Heap, Mark), 1000u);
+  EXPECT_EQ(A.Report().LiveBlocks, 1u);
+  for (void *Block : Since) EXPECT_FALSE(web::HeapFree(&A.Heap, Block)) << "released already";
+  EXPECT_EQ(web::HeapReleaseSince(&A.Heap, Mark), 0u);
+  EXPECT_TRUE(web::HeapFree(&A.Heap, Old));
+
+  std::vector<void *> Run;
+  for (int i = 0; i < 200000; ++i) Run.push_back(web::HeapAllocate(&A.Heap, 24));
+  ASSERT_NE(Run.back(), nullptr);
+  for (void *Block : Run) ASSERT_TRUE(web::HeapFree(&A.Heap, Block));
+  const web::HeapReport R = A.Report();
+  EXPECT_EQ(R.LiveBlocks, 0u);
+  EXPECT_EQ(R.FreeBlocks, 1u);
+}
+
 }  // namespace

@@ -223,6 +223,44 @@ test('malformed input shows its problem at its place, marked, and no result', as
   assert.deepEqual([v.problem, v.invalid, v.text], [null, null, EXAMPLE_TEXT]);
 });
 
+// Strict by default: a typo in a parameter shows strict reading's message (the module's, devpath's) with the
+// parameter marked, and no result to copy; "Lenient" shows the library's own reading, labelled as such.
+test('a typo is refused with its parameter marked, and Lenient shows what the library reads', async () => {
+  await open('');
+  await setToggles(false, true);
+  const typos = [
+    ['PciRoot(0x0)/Pci(300,1)', '300', 'Pci(0x2C,0x1)'],
+    ['PciRoot(0x0)/Pci(0x17,0x0)/Sata(0x0,0xFFFF,0x0)/HD(1,GPT,1B4E28BA-2FA1-11D2-883F-B9A76,0x800,0x100000)',
+      '1B4E28BA-2FA1-11D2-883F-B9A76', 'HD(1,GPT,00000000-0000-0000-0000-000000000000,0x800,0x100000)'],
+    ['IPv4(192.168.1.300)', '192.168.1.300', 'IPv4(0.0.0.0,0x0,DHCP,0.0.0.0,0.0.0.0,0.0.0.0)'],
+    ['Uart(115200,8,Q,1)', 'Q', 'Uart(115200,8,D,1)'],
+  ];
+  for (const [text, typo, lenientNode] of typos) {
+    const expected = nodeModule.fromText(text);
+    assert.ok(expected.strict, text);
+    await enter(text);
+    let v = await view();
+    assert.equal(v.kind, 'Read as path text, strictly: a parameter is not taken as typed.', text);
+    assert.equal(v.problem, `column ${expected.position + 1}: ${expected.message}`);
+    assert.match(v.problem, new RegExp(`^column \\d+: parameter ${expected.strict.parameter} of ${expected.strict.keyword}: '`));
+    assert.equal(v.mark, typo);
+    assert.equal(v.text, null, 'no result and no Copy');
+    assert.equal(await page.$eval('button.copy', (b) => b.offsetParent), null);
+    if (text === typos[0][0]) await shot('strict-typo');
+
+    await page.click('#lenient');
+    v = await view();
+    assert.equal(v.problem, null);
+    assert.match(v.kind, /^Read as path text leniently, as the library's own reader reads it: \d+ bytes\.$/);
+    assert.ok(v.text.endsWith(lenientNode), `${text}: ${v.text}`);
+    assert.match(v.hash, /lenient=1/);
+    await page.click('#lenient');
+  }
+  // No false refusal: an EISA ID of other letters than PNP is taken as typed.
+  await enter('Acpi(HWP0002,0x0)');
+  assert.equal((await view()).hex, '02010c00f0220200000000007fff0400');
+});
+
 test('the URL fragment brings back the same view, and its text stays text', async () => {
   await enter('  ' + corpus[1].text);
   await setToggles(true, false);
@@ -258,19 +296,20 @@ test('keyboard alone: Tab reaches the controls, Space toggles, Enter copies', as
   await page.focus('#input');
   await page.keyboard.sendCharacter(EXAMPLE_HEX);
   const order = [];
-  for (let i = 0; i < 7; ++i) {
+  for (let i = 0; i < 8; ++i) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.copy));
   }
   // The "read as" radio buttons are one stop, as a group is.
-  assert.deepEqual(order, ['example', 'clear', 'as-path', 'display-only', 'shortcuts', 'text', 'hex']);
+  assert.deepEqual(order, ['example', 'clear', 'as-path', 'display-only', 'shortcuts', 'lenient', 'text', 'hex']);
   await page.keyboard.down('Shift');
-  for (let i = 0; i < 2; ++i) await page.keyboard.press('Tab');
+  for (let i = 0; i < 3; ++i) await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'shortcuts');
   await page.keyboard.press('Space');
   assert.equal((await view()).text, nodeModule.toText(hexBytes(EXAMPLE_HEX), false, false).text);
   await page.keyboard.press('Space');
+  await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('copied').textContent !== '');

@@ -1,6 +1,6 @@
 // The wasm32 module under node against the host build: every case web-reference prints over the boot-path
-// corpus (the entries and broken paths made from them) must give exactly the host's result, success or
-// failure, status, position and message, and for the walk every record; and the module's pool must hold no
+// corpus (the entries, broken paths and typos made from them) must give exactly the host's result, success or
+// failure, status, position and message (strict reading's too), and for the walk every record; and the module's pool must hold no
 // block afterwards.
 // Usage: node module.test.mjs WEB_DIR WEB_REFERENCE CORPUS
 import assert from 'node:assert/strict';
@@ -45,15 +45,19 @@ test('the module gives the host build\'s result for every case', async () => {
         r.typeName ?? '~', r.kindName ?? '~', r.text ?? '~', r.problem ?? '~'].map((f) => `${f}\x1f`).join('')).join('\x1e');
       shown = got.ok ? ['ok', records] : ['error', status(got.code), String(got.position), got.message, records];
     } else {
-      const got = operation === 'from-text' ? module.fromText(c.input) : module.toText(hexBytes(c.input), displayOnly, shortcuts);
-      shown = !got.ok ? ['error', status(got.code), String(got.position), got.message]
-        : ['ok', operation === 'from-text' ? Core.toHex(got.bytes) : got.text];
+      const reading = operation.startsWith('from-text');
+      const got = reading ? module.fromText(c.input, { strict: operation === 'from-text-strict' })
+        : module.toText(hexBytes(c.input), displayOnly, shortcuts);
+      shown = got.strict ? ['strict', String(got.position), got.message]
+        : !got.ok ? ['error', status(got.code), String(got.position), got.message]
+          : ['ok', reading ? Core.toHex(got.bytes) : got.text];
     }
     assert.deepEqual(shown, [c.outcome, ...c.rest], `${c.name} ${c.operation} ${c.input}`);
     ++compared;
   }
   assert.ok(cases.some((c) => c.outcome === 'error') && cases.some((c) => c.outcome === 'ok'));
   assert.ok(cases.some((c) => c.operation.startsWith('walk') && c.outcome === 'error'));
+  assert.ok(cases.some((c) => c.operation === 'from-text-strict' && c.outcome === 'strict'));
   // The last conversion's output stays until the next call, which frees it.
   assert.ok(module.liveBlocks() <= before + 1, `${module.liveBlocks()} live blocks after ${compared} cases`);
   module.fromText('Pci(0x0,0x0)/');
@@ -115,4 +119,21 @@ test('the module decodes a load option with the host build\'s load-option code',
   assert.deepEqual([cut.ok, cut.position], [false, 4]);
   assert.match(cut.message, /FilePathListLength runs past the end/);
   assert.ok(module.liveBlocks() <= before + 1);
+});
+
+// A call that traps inside the module (here an address past the end of its memory, read after the library
+// allocated its text) leaves nothing behind once the module is entered again; text holding a lone surrogate
+// is refused, as devpath refuses it in UTF-8.
+test('a trapped call leaks no block, and a lone surrogate is refused', async () => {
+  const { instance } = await WebAssembly.instantiate(readFileSync(`${webDir}/devpath-module.wasm`), {});
+  const module = Core.wrap(instance);
+  assert.ok(module.toText(hexBytes('7fff0400'), false, false).ok);
+  const before = module.liveBlocks();
+  assert.throws(() => instance.exports.dp_to_text(0xffffff00, 64, 0, 0), WebAssembly.RuntimeError);
+  assert.equal(module.liveBlocks(), before - 1, 'the trapped call\'s block, and the last output, are released');
+  const lone = module.fromText('\\EFI\\a\ud800');
+  assert.deepEqual([lone.ok, lone.position, lone.message], [false, 6, 'unpaired UTF-16 surrogate U+D800 in the text']);
+  const pair = module.fromText('\\EFI\\\u{1F600}');
+  assert.equal(Core.toHex(pair.bytes), '04041400' + '5c004500460049005c003dd800de0000' + '7fff0400');
+  assert.equal(module.toText(pair.bytes, false, false).text, '\\EFI\\\u{1F600}');
 });

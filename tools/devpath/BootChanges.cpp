@@ -41,12 +41,23 @@ namespace devpath {
 
 const char CreateEntryUsage[] =
     "usage: devpath create-entry --description TEXT --path PATH... [OPTIONS]\n"
+    "       devpath create-entry --description TEXT --path-of FILE|DEVICE [OPTIONS]\n"
+    "       devpath create-entry --description TEXT --disk DISK --partition N [OPTIONS]\n"
     "\n"
     "Creates a load option as make-load-option builds it, as the lowest free Boot#### (or Driver####,\n"
     "SysPrep####) variable, and puts its number first in BootOrder (DriverOrder, SysPrepOrder).\n"
     "\n"
     "  --description TEXT  the entry's description\n"
     "  --path PATH         a whole device path in text, read strictly as from-text reads it; again for more\n"
+    "  --path-of FILE|DEVICE  the path that 'devpath path-of' gives for FILE or DEVICE, stored first\n"
+    "  --disk DISK         with --partition N, that partition of a whole disk (device or image), first\n"
+    "  --partition N       with --disk, the partition\n"
+    "  --loader PATH       with --disk or a partition DEVICE, the loader file on the partition\n"
+    "  --full              with --path-of or --disk, the hardware nodes too, as path-of --full\n"
+    "  --block-size N      the logical block size of a disk image file (default 512)\n"
+    "  --sysfs DIR         read sysfs from DIR (default /sys)\n"
+    "  --dev DIR           the device files' folder (default /dev)\n"
+    "  --mountinfo FILE    the mount table (default /proc/self/mountinfo)\n"
     "  --lenient           read the paths as the library does\n"
     "  --optional-data HEX the optional data, as hex digits\n"
     "  --attributes LIST   as for make-load-option; default active\n"
@@ -580,6 +591,15 @@ int CreateEntryCommand(const std::vector<std::string> &Arguments) {
   if (auto Status = Begin(S, CreateEntryUsage,
                           {{"--description", "TEXT"},
                            {"--path", "PATH", true},
+                           {"--path-of", "FILE"},
+                           {"--disk", "DISK"},
+                           {"--partition", "N"},
+                           {"--loader", "PATH"},
+                           {"--full", nullptr},
+                           {"--block-size", "N"},
+                           {"--sysfs", "DIR"},
+                           {"--dev", "DIR"},
+                           {"--mountinfo", "FILE"},
                            {"--lenient", nullptr},
                            {"--optional-data", "HEX"},
                            {"--attributes", "LIST"},
@@ -589,7 +609,8 @@ int CreateEntryCommand(const std::vector<std::string> &Arguments) {
     return *Status;
   if (!Parsed.Operands.empty()) return Usage("create-entry takes no operands: " + Parsed.Operands[0], CreateEntryUsage);
   if (!Parsed.Has("--description")) return Usage("create-entry needs --description", CreateEntryUsage);
-  if (!Parsed.Has("--path")) return Usage("create-entry needs --path", CreateEntryUsage);
+  if (!Parsed.Has("--path") && !Parsed.Has("--path-of") && !Parsed.Has("--disk"))
+    return Usage("create-entry needs --path, --path-of or --disk", CreateEntryUsage);
   std::string Error;
   const OptionKind *Kind = ChosenKind(Parsed, Error);
   if (Kind == nullptr) return Usage("create-entry: " + Error, CreateEntryUsage);

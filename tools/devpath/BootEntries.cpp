@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -113,8 +114,10 @@ std::string VariableAttributeWords(uint32_t Attributes) {
   return Words.empty() ? "none" : Words;
 }
 
+std::string JsonOffset(size_t Offset) { return Offset == NoOffset ? "null" : std::to_string(Offset); }
+
 std::string JsonProblem(const Problem &P) {
-  return "{\"message\":" + JsonString(P.Message) + ",\"offset\":" + std::to_string(P.Offset) + "}";
+  return "{\"message\":" + JsonString(P.Message) + ",\"offset\":" + JsonOffset(P.Offset) + "}";
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -330,6 +333,43 @@ struct Entry {
 
 }  // namespace
 
+namespace {
+
+// Why the variable file at Path cannot be read as one, or nothing for a regular file (or a link to one). It
+// is asked before the file is opened: opening a FIFO would wait for a writer, and a device has no end.
+std::optional<std::string> NotARegularFile(const std::string &Path) {
+  namespace fs = std::filesystem;
+  std::error_code LinkError, TargetError;
+  const fs::file_status Link = fs::symlink_status(Path, LinkError);
+  const fs::file_status Target = fs::status(Path, TargetError);
+  if (fs::is_symlink(Link) && (TargetError || !fs::exists(Target)))
+    return TargetError.value() == ELOOP ? std::string("a symbolic link loop")
+                                        : std::string("a symbolic link to nothing (dangling)");
+  if (LinkError || TargetError) return "cannot read it: " + (LinkError ? LinkError : TargetError).message();
+  switch (Target.type()) {
+    case fs::file_type::regular:
+      return std::nullopt;
+    case fs::file_type::directory:
+      return std::string("not a regular file but a folder");
+    case fs::file_type::fifo:
+      return std::string("not a regular file but a FIFO");
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return std::string("not a regular file but a device");
+    case fs::file_type::socket:
+      return std::string("not a regular file but a socket");
+    default:
+      return std::string("not a regular file");
+  }
+}
+
+}  // namespace
+
+std::string ProblemText(const Problem &P) {
+  if (P.Offset == NoOffset) return "error: " + P.Message;
+  return "error at byte offset " + std::to_string(P.Offset) + ": " + P.Message;
+}
+
 int BootEntriesCommand(const std::vector<std::string> &Arguments) {
   ParsedArguments Parsed;
   if (auto Status = ParseArguments("boot-entries", BootEntriesUsage,
@@ -352,8 +392,9 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
   }
   if (!fs::is_directory(Folder, Status)) return Fail("boot-entries", Folder + " is not a folder");
 
-  // Every regular file named NAME-GUID of the global variables, by name.
-  std::map<std::string, std::string> Variables;
+  // Every entry named NAME-GUID of the global variables, by name, whatever it is: one that is no readable
+  // regular file is reported where the variable is read, never left out without a word.
+  std::map<std::string, std::vector<std::string>> Files;  // name: its file names
   bool AnyVariable = false;
   fs::directory_iterator It(Folder, Status), End;
   if (Status) return Fail("boot-entries", "cannot list " + Folder + ": " + Status.message());
@@ -361,21 +402,38 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
     const std::string FileName = It->path().filename().string();
     // Any NAME-GUID file is a variable; an efivarfs folder always has some.
     if (FileName.size() > 37 && FileName[FileName.size() - 37] == '-') AnyVariable = true;
-    const auto Name = GlobalVariableName(FileName);
-    if (Name && It->is_regular_file(Status)) Variables[*Name] = It->path().string();
+    if (const auto Name = GlobalVariableName(FileName)) Files[*Name].push_back(FileName);
   }
   if (Status) return Fail("boot-entries", "cannot list " + Folder + ": " + Status.message());
   if (!AnyVariable)
     return Fail("boot-entries", Folder + " holds no UEFI variables" +
                                     (Default ? " (efivarfs is not mounted, or the firmware has none)" : ""));
+  // Files whose GUIDs differ only in letter case name one variable: the one in efivarfs's own lower case is
+  // read (else the first by name, not by folder order), and the twins are a problem of the listing.
+  std::map<std::string, std::string> Variables;
+  std::vector<std::pair<std::string, Problem>> FolderProblems;
+  for (auto &[Name, Names] : Files) {
+    std::sort(Names.begin(), Names.end());
+    const std::string Own = Name + "-" + GlobalVariableGuid;
+    const auto Chosen = std::find(Names.begin(), Names.end(), Own) != Names.end() ? Own : Names.front();
+    Variables[Name] = Folder + "/" + Chosen;
+    if (Names.size() == 1) continue;
+    std::string Listed;
+    for (const std::string &File : Names) Listed += (Listed.empty() ? "" : ", ") + File;
+    FolderProblems.push_back(
+        {Name, Problem{std::to_string(Names.size()) + " files whose GUIDs differ only in letter case: " + Listed +
+                           "; " + Chosen + " is read",
+                       NoOffset}});
+  }
 
   const DEVICE_PATH_TABLES Tables = BindLibrary();
   const bool DisplayOnly = Parsed.Has("--display-only"), AllowShortcuts = !Parsed.Has("--no-shortcuts");
-  bool AnyFailed = false;
+  bool AnyFailed = !FolderProblems.empty();
   const auto ReadFile = [&](const std::string &Path) -> std::variant<std::vector<uint8_t>, Problem> {
+    if (auto NotRegular = NotARegularFile(Path)) return Problem{*NotRegular, NoOffset};
     std::string Error;
     auto Bytes = ReadInput(Path, false, Error);
-    if (!Bytes) return Problem{Error, 0};
+    if (!Bytes) return Problem{Error, NoOffset};
     return *Bytes;
   };
 
@@ -459,8 +517,11 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
       if (H.Value)
         if (const auto *P = std::get_if<Problem>(&*H.Value))
           Problems += std::string(Problems.empty() ? "" : ",") + "{\"variable\":" + JsonString(H.Name) +
-                      ",\"message\":" + JsonString(P->Message) + ",\"offset\":" + std::to_string(P->Offset) + "}";
+                      ",\"message\":" + JsonString(P->Message) + ",\"offset\":" + JsonOffset(P->Offset) + "}";
     }
+    for (const auto &[Name, P] : FolderProblems)
+      Problems += std::string(Problems.empty() ? "" : ",") + "{\"variable\":" + JsonString(Name) +
+                  ",\"message\":" + JsonString(P.Message) + ",\"offset\":" + JsonOffset(P.Offset) + "}";
     Out << "\"problems\":[" << Problems << "],\"entries\":[";
     for (size_t i = 0; i < Entries.size(); ++i) {
       const Entry &E = Entries[i];
@@ -483,7 +544,7 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
       if (!H.Value) return;
       std::cout << H.Name << ": ";
       if (const auto *P = std::get_if<Problem>(&*H.Value)) {
-        std::cout << "error at byte offset " << P->Offset << ": " << P->Message << "\n";
+        std::cout << ProblemText(*P) << "\n";
         return;
       }
       const auto &Values = std::get<std::vector<uint16_t>>(*H.Value);
@@ -496,6 +557,7 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
     };
     for (const Header &H : Headers)
       if (std::string(H.Name).find("Order") == std::string::npos) PrintHeader(H);
+    for (const auto &[Name, P] : FolderProblems) std::cout << Name << ": " << ProblemText(P) << "\n";
     const bool Verbose = Parsed.Has("--verbose");
     for (const OptionKind &Kind : OptionKinds) {
       if (const Header *Order = HeaderOf(Kind.Order)) PrintHeader(*Order);
@@ -507,7 +569,7 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
         if (E.Missing) {
           std::cout << "  missing: in " << Kind.Order << ", but there is no such variable\n";
         } else if (const auto *P = std::get_if<Problem>(&E.Option)) {
-          std::cout << "  error at byte offset " << P->Offset << ": " << P->Message << "\n";
+          std::cout << "  " << ProblemText(*P) << "\n";
         } else {
           const auto &View = std::get<OptionView>(E.Option);
           std::cout << ((View.Layout.Attributes & LOAD_OPTION_ACTIVE) != 0 ? "* " : "  ")

@@ -18,10 +18,17 @@ namespace devpath {
 constexpr char GlobalVariableGuid[] = "8be4df61-93ca-11d2-aa0d-00e098032b8c";
 constexpr char DefaultFolder[] = "/sys/firmware/efi/efivars";
 
+// Offset of a problem that lies in no byte of the file (a file that cannot be read, one that is no regular
+// file): shown without an offset, and as null in JSON.
+constexpr size_t NoOffset = ~size_t{0};
+
 struct Problem {
   std::string Message;
   size_t Offset;
 };
+
+// "error at byte offset N: MESSAGE", or "error: MESSAGE" for NoOffset.
+std::string ProblemText(const Problem &P);
 
 struct OptionPath {
   size_t Offset;

@@ -29,8 +29,60 @@ DEVICE_PATH_TABLES BindLibrary() {
   return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
 }
 
+namespace {
+
+// Standard output passed through and counted, so that a failure can tell whether its command has printed
+// anything yet.
+class CountingBuffer : public std::streambuf {
+ public:
+  explicit CountingBuffer(std::streambuf *Inner) : Inner(Inner) {}
+  size_t Count = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return Inner->pubsync() == 0 ? 0 : traits_type::eof();
+    ++Count;
+    return Inner->sputc(traits_type::to_char_type(c));
+  }
+  std::streamsize xsputn(const char *Text, std::streamsize Size) override {
+    const std::streamsize Put = Inner->sputn(Text, Size);
+    Count += static_cast<size_t>(Put);
+    return Put;
+  }
+  int sync() override { return Inner->pubsync(); }
+
+ private:
+  std::streambuf *Inner;
+};
+
+CountingBuffer *Counter = nullptr;
+bool JsonWanted = false;
+
+// {"error":{"message":...,"offset":null}} for a --json command that fails before it printed its object.
+void JsonFailure(const std::string &Message) {
+  if (!JsonWanted || (Counter != nullptr && Counter->Count != 0)) return;
+  std::cout << "{\"error\":{\"message\":" << JsonString(Message) << ",\"offset\":null}}\n";
+}
+
+}  // namespace
+
+void CountStandardOutput() {
+  static CountingBuffer Buffer(std::cout.rdbuf());
+  Counter = &Buffer;
+  std::cout.rdbuf(&Buffer);
+}
+
 int Fail(const std::string &Command, const std::string &Message) {
   std::cerr << "devpath: " << Command << ": " << Message << "\n";
+  JsonFailure(Message);
+  return Failed;
+}
+
+int FailOutOfMemory(const std::string &Command) {
+  // Little is allocated here: the failed request has been unwound, and the texts are short.
+  std::cerr << "devpath: " << Command << ": out of memory\n";
+  if (JsonWanted && (Counter == nullptr || Counter->Count == 0))
+    std::cout << "{\"error\":{\"message\":\"out of memory\",\"offset\":null}}\n";
   return Failed;
 }
 
@@ -47,12 +99,18 @@ int Usage(const std::string &Message, const char *Text) {
   // The message may quote an argument: escaped, it stays one line.
   std::cerr << "devpath: " << ForTerminal(Message) << " (see 'devpath help" << (Command.empty() ? "" : " ") << Command
             << "')\n";
+  JsonFailure(Message);
   return UsageError;
 }
 
 std::optional<int> ParseArguments(const std::string &Command, const char *UsageText,
                                   const std::vector<OptionRule> &Rules, const std::vector<std::string> &Arguments,
                                   ParsedArguments &Parsed) {
+  // Known before any option is checked, so that even a usage error answers --json with JSON.
+  const bool TakesJson =
+      std::any_of(Rules.begin(), Rules.end(), [](const OptionRule &R) { return std::string(R.Name) == "--json"; });
+  const auto End = std::find(Arguments.begin(), Arguments.end(), "--");
+  JsonWanted = TakesJson && std::find(Arguments.begin(), End, "--json") != End;
   bool Options = true;
   for (size_t i = 0; i < Arguments.size(); ++i) {
     const std::string &Argument = Arguments[i];
@@ -98,18 +156,24 @@ std::string InputName(const std::string &File) { return File == "-" ? "standard 
 std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool StopAtNonHex, std::string &Error) {
   const bool Standard = File == "-";
   const std::string Name = InputName(File);
+  errno = 0;
   std::FILE *In = Standard ? stdin : std::fopen(File.c_str(), "rb");
   if (In == nullptr) {
-    Error = "cannot open " + Name + ": " + std::strerror(errno);
+    // Read at once: building the message may allocate, and a failed open for lack of memory may set none.
+    const int Cause = errno;
+    Error = "cannot open " + Name + ": " + (Cause != 0 ? std::strerror(Cause) : "out of memory");
     return std::nullopt;
   }
   std::vector<uint8_t> Contents;
+  int ReadCause = 0;  // errno where a read came up short
   uint8_t Block[1 << 16];
   bool Stopped = false;
   while (!Stopped && Contents.size() <= InputLimit) {
     // One byte past the limit is enough to know the input is too long.
     const size_t Want = std::min(sizeof Block, InputLimit + 1 - Contents.size());
+    errno = 0;
     const size_t Got = std::fread(Block, 1, Want, In);
+    if (Got < Want) ReadCause = errno;
     if (Got == 0) break;
     size_t Keep = Got;
     for (size_t i = 0; StopAtNonHex && !Stopped && i < Got; ++i) {
@@ -120,7 +184,7 @@ std::optional<std::vector<uint8_t>> ReadInput(const std::string &File, bool Stop
     Contents.insert(Contents.end(), Block, Block + Keep);
   }
   const bool ReadFailed = std::ferror(In) != 0;
-  const int Cause = errno;
+  const int Cause = ReadCause != 0 ? ReadCause : EIO;
   if (!Standard) std::fclose(In);
   if (ReadFailed) {
     Error = "cannot read " + Name + ": " + std::strerror(Cause);

@@ -24,8 +24,15 @@ constexpr int Ok = 0, Failed = 1, UsageError = 2;
 // reset on the first call only.
 DEVICE_PATH_TABLES BindLibrary();
 
-// "devpath: COMMAND: MESSAGE" on standard error; returns Failed.
+// "devpath: COMMAND: MESSAGE" on standard error; returns Failed. A command given --json that has printed
+// nothing yet also prints {"error":{"message":MESSAGE,"offset":null}} on standard output, as does a usage
+// error of one.
 int Fail(const std::string &Command, const std::string &Message);
+// Fail's "out of memory", allocating as little as it can: for std::bad_alloc, caught in main.
+int FailOutOfMemory(const std::string &Command);
+// Counts what goes to standard output from here on (main calls it first), so Fail knows whether a --json
+// command has printed its own object.
+void CountStandardOutput();
 // One line on standard error: the message and where the command's usage is (the command is the one Text,
 // its usage text, describes); returns UsageError.
 int Usage(const std::string &Message, const char *Text);

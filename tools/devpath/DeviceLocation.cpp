@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Quoting.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -38,8 +39,6 @@ struct Mount {
   std::string Source;
 };
 
-std::string Quote(const std::string &Text) { return "'" + Text + "'"; }
-
 // A virtual block device has no place on any bus: what kind it is, for the message, or nothing.
 std::optional<std::string> VirtualKind(const fs::path &Folder, const LocationRoots &Roots) {
   std::error_code Status;
@@ -64,13 +63,7 @@ std::string VirtualRefusal(const std::string &Subject, const std::string &Kind) 
 }
 
 std::optional<uint64_t> Number(const std::optional<std::string> &Text) {
-  if (!Text || Text->empty()) return std::nullopt;
-  uint64_t Value = 0;
-  for (const char c : *Text) {
-    if (c < '0' || c > '9' || Value > UINT64_MAX / 10 - 9) return std::nullopt;
-    Value = Value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return Value;
+  return Text ? Decimal(*Text, UINT64_MAX) : std::nullopt;
 }
 
 // The sysfs folder of the block device that Target names, if it names one.
@@ -234,6 +227,7 @@ class Locator {
 
  private:
   const LocationRequest &R;
+  const std::string Target = Quote(R.Target);  // for messages
   LocationResult Result;
   std::optional<std::vector<uint8_t>> Loader;  // the --loader file-path node
   std::string LoaderName;                      // and its text
@@ -272,7 +266,7 @@ std::optional<PartitionTable> Locator::TableOf(const Disk &D) {
 // Every partition of a disk, or the one asked for.
 bool Locator::DiskPaths(const Disk &D, bool Image, const std::optional<PartitionTable> &Table) {
   if (Result.Error) return false;
-  if (!Table) return Failed(D.DeviceFile + " has no partition table, so no partition to name");
+  if (!Table) return Failed(Quote(D.DeviceFile) + " has no partition table, so no partition to name");
   std::vector<uint8_t> Hardware;
   if (!Image && !Prefix(D, Hardware)) return false;
   for (const PartitionEntry &Entry : Table->Entries) {
@@ -284,13 +278,13 @@ bool Locator::DiskPaths(const Disk &D, bool Image, const std::optional<Partition
     Result.Paths.push_back(Path);
   }
   if (Result.Paths.empty())
-    return Failed(D.DeviceFile + (R.Partition ? " has no partition " + std::to_string(*R.Partition)
-                                              : std::string(" has an empty partition table")));
+    return Failed(Quote(D.DeviceFile) + (R.Partition ? " has no partition " + std::to_string(*R.Partition)
+                                                     : std::string(" has an empty partition table")));
   return true;
 }
 
 bool Locator::FromImage() {
-  if (R.Full) return Failed(R.Target + " is an image file: it has no hardware path, so --full does not apply");
+  if (R.Full) return Failed(Target + " is an image file: it has no hardware path, so --full does not apply");
   Disk D;
   D.Name = D.DeviceFile = R.Target;
   D.BlockSize = R.BlockSize.value_or(512);
@@ -309,13 +303,14 @@ bool Locator::PartitionPath(const fs::path &Folder, const std::vector<uint8_t> *
   if (!Number || !Start) return Failed("no partition number or start for " + Name + " in " + Folder.string());
   const auto Table = TableOf(*D);
   if (Result.Error) return false;
-  if (!Table) return Failed(D->DeviceFile + " shows no partition table, yet the kernel knows its partition " + Name);
+  if (!Table)
+    return Failed(Quote(D->DeviceFile) + " shows no partition table, yet the kernel knows its partition " + Name);
   const PartitionEntry *Entry = nullptr;
   for (const PartitionEntry &Candidate : Table->Entries)
     if (Candidate.Number == *Number) Entry = &Candidate;
   // The kernel reads the table once; a table changed since then names other blocks than the kernel uses.
   if (Entry == nullptr || Entry->Start512 != *Start)
-    return Failed("the partition table on " + D->DeviceFile + " does not match the kernel's partition " + Name +
+    return Failed("the partition table on " + Quote(D->DeviceFile) + " does not match the kernel's partition " + Name +
                   " (number " + std::to_string(*Number) + ", start " + std::to_string(*Start) +
                   " sectors of 512 bytes): was the table changed and not read again?");
   std::vector<uint8_t> Hardware;
@@ -350,10 +345,10 @@ bool Locator::FromBlockDevice(const fs::path &Folder) {
     return DiskPaths(*D, false, Table);
   }
   // The disk itself: firmware names a whole disk by its hardware path alone.
-  if (R.Partition || Loader) return Failed("--partition and --loader go with --disk " + R.Target);
+  if (R.Partition || Loader) return Failed("--partition and --loader go with --disk " + Target);
   if (!R.Full)
-    return Failed(Name + " is a whole disk, which has no short form: --full gives its hardware path, --disk " +
-                  R.Target + " its partitions");
+    return Failed(Name + " is a whole disk, which has no short form: --full gives its hardware path, --disk " + Target +
+                  " its partitions");
   std::vector<uint8_t> Hardware;
   if (!Prefix(*D, Hardware)) return false;
   Result.Paths.push_back(Located(Joined({&Hardware}), D->Name, D->BlockSize));
@@ -365,7 +360,7 @@ bool Locator::FromFile() {
   if (R.BlockSize) return Failed("--block-size goes with --disk IMAGE");
   std::error_code Status;
   const fs::path File = fs::canonical(R.Target, Status);
-  if (Status) return Failed("cannot resolve " + R.Target + ": " + Status.message());
+  if (Status) return Failed("cannot resolve " + Target + ": " + Status.message());
   std::string Error;
   const auto Mounts = ReadMounts(R.Roots.MountInfo, Error);
   if (!Mounts) return Failed(Error);
@@ -373,11 +368,11 @@ bool Locator::FromFile() {
   if (M == nullptr) return Failed("no mount in " + R.Roots.MountInfo + " holds " + File.string());
   const fs::path Folder = fs::canonical(fs::path(R.Roots.Sysfs) / "dev" / "block" / M->Device, Status);
   if (Status)
-    return Failed(R.Target + " is on a file system of type " + M->Type + " (" + M->Source + ", device " + M->Device +
-                  ") that is not on a block device: firmware cannot reach it");
+    return Failed(Target + " is on a file system of type " + Quote(M->Type) + " (" + Quote(M->Source) + ", device " +
+                  M->Device + ") that is not on a block device: firmware cannot reach it");
   const bool Partition = IsPartition(Folder);
   if (const auto Kind = VirtualKind(Partition ? Folder.parent_path() : Folder, R.Roots))
-    return Failed(VirtualRefusal(R.Target + " is on " + Folder.filename().string() + ", which", *Kind));
+    return Failed(VirtualRefusal(Target + " is on " + Folder.filename().string() + ", which", *Kind));
 
   // The file's place within its file system: the mount's own root (not "/" for a bind mount), then the
   // rest of the path below the mount point.
@@ -395,12 +390,12 @@ bool Locator::FromFile() {
   const auto Node = FileNode(Text, Error);
   if (!Node) return Failed(Error);
   if (M->Type != "vfat" && M->Type != "msdos")
-    Result.Warnings.push_back(R.Target + " is on a file system of type " + M->Type +
+    Result.Warnings.push_back(Target + " is on a file system of type " + Quote(M->Type) +
                               ", not FAT: firmware reads FAT, so it is unlikely to find the file");
   if (Partition) return PartitionPath(Folder, &*Node, Text, M->Type);
   // A file system on a whole disk: no partition for the short form; the full form names the disk.
   if (!R.Full)
-    return Failed(R.Target + " is on " + Folder.filename().string() +
+    return Failed(Target + " is on " + Folder.filename().string() +
                   ", a whole disk without partitions: the short form needs a partition; --full gives the disk's "
                   "hardware path");
   const auto D = DiskOf(Folder, R.Roots, Error);
@@ -424,23 +419,23 @@ LocationResult Locator::Run() {
   }
   struct stat Info {};
   if (stat(R.Target.c_str(), &Info) != 0) {
-    Failed("cannot find " + R.Target + ": " + std::strerror(errno));
+    Failed("cannot find " + Target + ": " + std::strerror(errno));
     return Result;
   }
   const auto Folder = BlockFolder(R.Target, Info, R.Roots);
   if (Folder) {
     FromBlockDevice(*Folder);
   } else if (S_ISBLK(Info.st_mode)) {
-    Failed(R.Target + " is a block device that " + R.Roots.Sysfs + "/dev/block does not know");
+    Failed(Target + " is a block device that " + R.Roots.Sysfs + "/dev/block does not know");
   } else if (R.AsDisk) {
     if (S_ISREG(Info.st_mode))
       FromImage();
     else
-      Failed(R.Target + " is neither a disk nor a disk image file");
+      Failed(Target + " is neither a disk nor a disk image file");
   } else if (S_ISREG(Info.st_mode) || S_ISDIR(Info.st_mode)) {
     FromFile();
   } else {
-    Failed(R.Target + " is neither a file, a folder nor a block device");
+    Failed(Target + " is neither a file, a folder nor a block device");
   }
   return Result;
 }

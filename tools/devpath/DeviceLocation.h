@@ -75,6 +75,9 @@ std::vector<uint8_t> Node(uint8_t Type, uint8_t SubType, const std::vector<uint8
 // Value's Bytes low bytes, little-endian, appended to Out.
 void PutLittle(std::vector<uint8_t> &Out, uint64_t Value, size_t Bytes);
 
+// Text of decimal digits alone (at most 19) whose value is at most Limit; nothing for other text.
+std::optional<uint64_t> Decimal(const std::string &Text, uint64_t Limit);
+
 // The first line of a sysfs attribute file, without its newline; nothing when it cannot be read.
 std::optional<std::string> ReadAttribute(const std::string &File);
 

@@ -8,11 +8,13 @@
 //   /sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1.4/2-1.4:1.0/host6/...      USB(0,0)/USB(3,0)
 //   /sys/devices/pci0000:00/0000:00:1a.0/mmc_host/mmc0/mmc0:0001/block/mmcblk0   SD(slot) or eMMC(slot)
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "DeviceLocation.h"
+#include "Quoting.h"
 
 namespace devpath {
 
@@ -27,6 +29,17 @@ std::vector<uint8_t> Node(uint8_t Type, uint8_t SubType, const std::vector<uint8
 
 void PutLittle(std::vector<uint8_t> &Out, uint64_t Value, size_t Bytes) {
   for (size_t i = 0; i < Bytes; ++i) Out.push_back(static_cast<uint8_t>(Value >> (8 * i)));
+}
+
+std::optional<uint64_t> Decimal(const std::string &Text, uint64_t Limit) {
+  if (Text.empty() || Text.size() > 19) return std::nullopt;
+  uint64_t Value = 0;
+  for (const char c : Text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    Value = Value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (Value > Limit) return std::nullopt;
+  return Value;
 }
 
 std::optional<std::string> ReadAttribute(const std::string &File) {
@@ -56,18 +69,6 @@ struct Walk {
   fs::path Controller;             // the controller's folder
 };
 
-// A decimal number of at most Limit; nothing for other text.
-std::optional<uint64_t> Decimal(const std::string &Text, uint64_t Limit) {
-  if (Text.empty() || Text.size() > 19) return std::nullopt;
-  uint64_t Value = 0;
-  for (const char c : Text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    Value = Value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (Value > Limit) return std::nullopt;
-  return Value;
-}
-
 std::string Trimmed(std::string Text) {
   while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\n' || Text.back() == '\t')) Text.pop_back();
   size_t Lead = 0;
@@ -86,15 +87,16 @@ std::optional<std::vector<uint8_t>> RootNode(const fs::path &Root, std::string &
   }
   const std::string Id = Trimmed(*Hid);
   if (Id != "PNP0A03" && Id != "PNP0A08") {
-    Error = "the PCI root " + Root.filename().string() + " has the ACPI _HID " + Id + ", neither PNP0A03 nor PNP0A08";
+    Error = "the PCI root " + Root.filename().string() + " has the ACPI _HID " + Quote(Id) +
+            ", neither PNP0A03 nor PNP0A08";
     return std::nullopt;
   }
   uint64_t Uid = 0;
   if (const auto Text = ReadAttribute(Firmware / "uid")) {
     const auto Value = Decimal(Trimmed(*Text), 0xFFFFFFFF);
     if (!Value) {
-      Error = "the PCI root " + Root.filename().string() + " has the _UID '" + Trimmed(*Text) +
-              "', which is not a 32-bit number";
+      Error = "the PCI root " + Root.filename().string() + " has the _UID " + Quote(Trimmed(*Text)) +
+              ", which is not a 32-bit number";
       return std::nullopt;
     }
     Uid = *Value;
@@ -191,7 +193,7 @@ std::optional<std::vector<uint8_t>> NvmeNode(const fs::path &Namespace, std::str
   if (const auto Text = ReadAttribute(Namespace / "eui")) {
     const auto Read = Eui64(Trimmed(*Text));
     if (!Read) {
-      Error = "the EUI-64 '" + Trimmed(*Text) + "' of " + Namespace.filename().string() + " is not 8 hex bytes";
+      Error = "the EUI-64 " + Quote(Trimmed(*Text)) + " of " + Namespace.filename().string() + " is not 8 hex bytes";
       return std::nullopt;
     }
     Eui = *Read;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -333,7 +335,16 @@ int Run(const std::vector<std::string> &Arguments) {
 }  // namespace
 
 int main(int Count, char **Values) {
-  const int Status = Run(std::vector<std::string>(Values + 1, Values + Count));
+  devpath::CountStandardOutput();
+  int Status = Failed;
+  try {
+    Status = Run(std::vector<std::string>(Values + 1, Values + Count));
+  } catch (const std::bad_alloc &) {
+    // Every command: a clear message and status 1, not an abort.
+    Status = devpath::FailOutOfMemory(Count > 1 ? Values[1] : "devpath");
+  } catch (const std::length_error &) {
+    Status = devpath::FailOutOfMemory(Count > 1 ? Values[1] : "devpath");
+  }
   // Standard output is buffered: a write that fails (a full disk) shows only here, and must not pass as
   // success.
   errno = 0;

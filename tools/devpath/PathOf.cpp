@@ -4,6 +4,7 @@
 
 #include "CommandSupport.h"
 #include "DeviceLocation.h"
+#include "Quoting.h"
 #include "TextEncoding.h"
 
 namespace devpath {
@@ -25,7 +26,7 @@ const char PathOfUsage[] =
     "  --loader PATH     of a disk or a partition, the file PATH on the partition ('/' or '\\')\n"
     "  --block-size N    the logical block size of an image file (default 512)\n"
     "  --hex             the binary paths as lower-case hex, one a line\n"
-    "  --json            one JSON object (see README.md)\n"
+    "  --json            one JSON object (its members: man devpath)\n"
     "  --sysfs DIR       read sysfs from DIR (default /sys)\n"
     "  --dev DIR         the device files' folder (default /dev)\n"
     "  --mountinfo FILE  the mount table (default /proc/self/mountinfo)\n";
@@ -33,11 +34,9 @@ const char PathOfUsage[] =
 namespace {
 
 std::optional<uint32_t> PositiveNumber(const std::string &Text) {
-  if (Text.empty() || Text.size() > 10 || Text.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  const unsigned long long Value = std::stoull(Text);
-  if (Value == 0 || Value > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<uint32_t>(Value);
+  const auto Value = Decimal(Text, 0xFFFFFFFF);
+  if (!Value || *Value == 0) return std::nullopt;
+  return static_cast<uint32_t>(*Value);
 }
 
 std::string TableName(TableKind Kind) { return Kind == TableKind::Gpt ? "gpt" : "mbr"; }
@@ -111,7 +110,7 @@ std::optional<std::string> LocatedEntryPath(const ParsedArguments &Parsed, std::
   for (const std::string &Warning : Located.Warnings) std::cerr << "devpath: warning: " << Warning << "\n";
   if (Located.Error) return *Located.Error;
   if (Located.Paths.size() != 1)
-    return Request.Target + " has " + std::to_string(Located.Paths.size()) +
+    return Quote(Request.Target) + " has " + std::to_string(Located.Paths.size()) +
            " partitions: choose the entry's with --partition";
   Bytes = Located.Paths.front().Bytes;
   return std::nullopt;

@@ -36,6 +36,22 @@ LAYOUT_SIZE(MODULE_RESULT, 40);
 MODULE_RESULT Result;
 VOID *Output = nullptr;
 
+// What strict reading found, beside the result that carries its message: places are code-unit indexes into
+// the text; the reading lies in the message's block.
+struct MODULE_STRICT_PROBLEM {
+  UINT32 Parameter;  // from 1; 0 for the parameters of a node that takes none
+  UINT32 KeywordStart;
+  UINT32 KeywordLength;
+  UINT32 ParameterStart;
+  UINT32 ParameterLength;
+  UINT32 Reading;  // UTF-16, ReadingLength code units; 0 for none
+  UINT32 ReadingLength;
+  UINT32 Unchecked;  // the text was too much to check, not found at fault
+};
+LAYOUT_SIZE(MODULE_STRICT_PROBLEM, 32);
+
+MODULE_STRICT_PROBLEM Strict;
+
 UINTN GrowMemory(VOID *, UINTN Bytes) {
   const UINTN Pages = (Bytes + PageSize - 1) / PageSize;
   if (Pages > 0xFFFF) return 0;  // linear memory holds at most 65536 pages
@@ -51,8 +67,19 @@ EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE, UINTN Size, VOID **Buffer) {
 
 EFI_STATUS EFIAPI FreePool(VOID *Buffer) { return web::HeapFree(&Heap, Buffer) ? EFI_SUCCESS : EFI_INVALID_PARAMETER; }
 
+// A call that traps (a stack overflow, say) never reaches Finish: what it allocated is released on the
+// next entry into the module, before anything new is allocated. The page's own input blocks are older than
+// the call's mark and stay the page's to free.
+bool InCall = false;
+UINT32 CallMark = 0;
+
+void Recover();
+
 void Start() {
-  if (Ready) return;
+  if (Ready) {
+    Recover();
+    return;
+  }
   auto *End = reinterpret_cast<UINT8 *>(static_cast<uintptr_t>(__builtin_wasm_memory_size(0) * PageSize));
   web::HeapInit(&Heap, &__heap_base, End, GrowMemory, nullptr);
   BootServices.AllocatePool = AllocatePool;
@@ -93,6 +120,14 @@ struct WALK_STATE {
 };
 
 WALK_STATE Walked;
+
+void Recover() {
+  if (!InCall) return;
+  web::HeapReleaseSince(&Heap, CallMark);
+  Walked = WALK_STATE{};
+  Output = nullptr;
+  InCall = false;
+}
 
 UINT32 Address(const void *Pointer) { return static_cast<UINT32>(reinterpret_cast<uintptr_t>(Pointer)); }
 
@@ -152,6 +187,8 @@ void Begin() {
   if (Output != nullptr) web::HeapFree(&Heap, Output);
   Output = nullptr;
   Result = MODULE_RESULT{};
+  CallMark = web::HeapMark(&Heap);
+  InCall = true;
 }
 
 const MODULE_RESULT *Finish(const DEVICE_PATH_RESULT &From, VOID *Data, UINTN Size) {
@@ -161,6 +198,7 @@ const MODULE_RESULT *Finish(const DEVICE_PATH_RESULT &From, VOID *Data, UINTN Si
   Output = Data;
   Result.Data = static_cast<UINT32>(reinterpret_cast<uintptr_t>(Data));
   Result.Size = static_cast<UINT32>(Size);
+  InCall = false;
   return &Result;
 }
 
@@ -187,6 +225,32 @@ MODULE_EXPORT("dp_from_text") const MODULE_RESULT *ModuleFromText(const CHAR16 *
   UINTN PathSize = 0;
   const DEVICE_PATH_RESULT Converted = DevicePathFromText(Text, &PathTables, &Path, &PathSize);
   return Finish(Converted, Path, PathSize);
+}
+
+// The same, strictly. When a parameter is not taken whole the result fails at its column with the message
+// "parameter not taken whole"; Data and Size are then strict reading's own message (UTF-16 code units) and
+// Extra the address of a MODULE_STRICT_PROBLEM.
+MODULE_EXPORT("dp_from_text_strict") const MODULE_RESULT *ModuleFromTextStrict(const CHAR16 *Text) {
+  Begin();
+  const DEVICE_PATH_TABLES PathTables = Tables();
+  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+  UINTN PathSize = 0;
+  STRICT_READING_PROBLEM Problem;
+  const DEVICE_PATH_RESULT Converted = DevicePathFromTextStrict(Text, &PathTables, &Path, &PathSize, &Problem);
+  if (Problem.Message == nullptr) return Finish(Converted, Path, PathSize);
+  UINTN Length = 0;
+  while (Problem.Message[Length] != 0) ++Length;
+  UINTN ReadingLength = 0;
+  if (Problem.Reading != nullptr)
+    while (Problem.Reading[ReadingLength] != 0) ++ReadingLength;
+  Strict =
+      MODULE_STRICT_PROBLEM{static_cast<UINT32>(Problem.Parameter),       static_cast<UINT32>(Problem.KeywordStart),
+                            static_cast<UINT32>(Problem.KeywordLength),   static_cast<UINT32>(Problem.ParameterStart),
+                            static_cast<UINT32>(Problem.ParameterLength), Address(Problem.Reading),
+                            static_cast<UINT32>(ReadingLength),           Problem.Unchecked};
+  Finish(Converted, Problem.Message, Length);
+  Result.Extra = Address(&Strict);
+  return &Result;
 }
 
 // Size bytes of binary path to its text: Data and Size are its UTF-16 code units.

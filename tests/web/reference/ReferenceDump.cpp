@@ -2,7 +2,10 @@
 // wasm32 module with. One case a line, tab-separated:
 //   NAME  OPERATION  INPUT  ok  OUTPUT
 //   NAME  OPERATION  INPUT  error  STATUS  POSITION  MESSAGE
-// OPERATION is "from-text" (INPUT a path text, OUTPUT lower-case hex), "to-text-DS" with D and S the
+//   NAME  OPERATION  INPUT  strict  COLUMN  MESSAGE
+// OPERATION is "from-text" (INPUT a path text, OUTPUT lower-case hex), "from-text-strict" (the same read
+// strictly; "strict" with strict reading's column, from 0, and message when a parameter is not taken whole,
+// as for a typo added to each entry), "to-text-DS" with D and S the
 // DisplayOnly and AllowShortcuts flags as 0 or 1 (INPUT hex, OUTPUT the text), or "walk-DS" (INPUT hex,
 // OUTPUT the records; see Walk). A walk that fails prints its records after the failure's fields. Each entry gives its
 // own cases and a few broken ones made from it: cut short, a zero Length, a bad keyword, an unclosed node.
@@ -43,6 +46,23 @@ void FromText(const std::string &Name, const std::string &Text) {
   const DEVICE_PATH_RESULT Result = DevicePathFromText(Wide.c_str(), &T, &Path, &Size);
   std::cout << Name << "\tfrom-text\t" << Text << "\t"
             << (EFI_ERROR(Result.Status) ? Failure(Result) : "ok\t" + Lower(Hex(Path, Size))) << "\n";
+  if (Path != nullptr) host::BootServices()->FreePool(Path);
+}
+
+void FromTextStrictly(const std::string &Name, const std::string &Text) {
+  const DEVICE_PATH_TABLES T = Tables();
+  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+  UINTN Size = 0;
+  STRICT_READING_PROBLEM Problem;
+  const std::u16string Wide = Utf16(Text);
+  const DEVICE_PATH_RESULT Result = DevicePathFromTextStrict(Wide.c_str(), &T, &Path, &Size, &Problem);
+  std::cout << Name << "\tfrom-text-strict\t" << Text << "\t";
+  if (Problem.Message != nullptr) {
+    std::cout << "strict\t" << Problem.Column << "\t" << Utf8(Problem.Message) << "\n";
+    host::BootServices()->FreePool(Problem.Message);
+    return;
+  }
+  std::cout << (EFI_ERROR(Result.Status) ? Failure(Result) : "ok\t" + Lower(Hex(Path, Size))) << "\n";
   if (Path != nullptr) host::BootServices()->FreePool(Path);
 }
 
@@ -113,6 +133,12 @@ int main(int argc, char **argv) {
       return 1;
     }
     FromText(Entry.Name, Entry.Text);
+    FromTextStrictly(Entry.Name, Entry.Text);
+    // Typos of the kinds people make: a number too big for its field, a word misspelt, an address out of
+    // range.
+    FromTextStrictly(Entry.Name + ".bignumber", Entry.Text + "/Pci(300,1)");
+    FromTextStrictly(Entry.Name + ".misspelt", Entry.Text + "/IPv4(10.0.0.1,TCP,DHPC,10.0.0.2)");
+    FromTextStrictly(Entry.Name + ".badaddress", "IPv4(192.168.1.300)/" + Entry.Text);
     const std::string Cut = Entry.Bytes.substr(0, Entry.Bytes.size() - 2);
     const std::string ZeroLength = Entry.Bytes.substr(0, 4) + "0000" + Entry.Bytes.substr(8);
     const std::string Trailing = Entry.Bytes + "0102";
