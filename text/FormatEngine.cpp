@@ -303,7 +303,7 @@ UINTN RenderGuid(CHAR8 *Value, const UINT8 *Guid) {
       {bytes::ReadBe<UINT32>(Guid + 10), 8, false}, {static_cast<UINT32>(Guid[14] << 8 | Guid[15]), 4, false}};
   CHAR8 *To = Value;
   for (const auto &Field : Fields) {
-    for (UINTN Shift = 4u * Field.Digits; Shift != 0;) *To++ = kDigits[(Field.Value >> (Shift -= 4)) & 15];
+    for (UINTN Shift = UINTN{4} * Field.Digits; Shift != 0;) *To++ = kDigits[(Field.Value >> (Shift -= 4)) & 15];
     if (Field.Dash) *To++ = '-';
   }
   *To = '\0';
