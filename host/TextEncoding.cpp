@@ -29,34 +29,41 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 }  // namespace
 
+size_t Utf8CharacterAt(std::string_view Text, size_t i, uint32_t &Value) {
+  const auto Lead = static_cast<unsigned char>(Text[i]);
+  size_t Count = 0;
+  uint32_t Least = 0;
+  if (Lead < 0x80) {
+    Value = Lead;
+    return 1;
+  }
+  if ((Lead & 0xE0) == 0xC0) {
+    Count = 2, Value = Lead & 0x1F, Least = 0x80;
+  } else if ((Lead & 0xF0) == 0xE0) {
+    Count = 3, Value = Lead & 0x0F, Least = 0x800;
+  } else if ((Lead & 0xF8) == 0xF0) {
+    Count = 4, Value = Lead & 0x07, Least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (Text.size() - i < Count) return 0;
+  for (size_t k = 1; k < Count; ++k) {
+    const auto Byte = static_cast<unsigned char>(Text[i + k]);
+    if (!IsContinuation(Byte)) return 0;
+    Value = Value << 6 | (Byte & 0x3F);
+  }
+  // Overlong forms, encoded surrogates and values past U+10FFFF are not UTF-8.
+  if (Value < Least || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF) return 0;
+  return Count;
+}
+
 std::optional<EncodingError> Utf8ToUtf16(std::string_view Text, std::u16string &Out) {
   Out.clear();
   for (size_t i = 0; i < Text.size();) {
     const size_t Column = Out.size() + 1;
-    const auto Lead = static_cast<unsigned char>(Text[i]);
-    size_t Count = 0;
     uint32_t Value = 0;
-    uint32_t Least = 0;
-    if (Lead < 0x80) {
-      Count = 1, Value = Lead;
-    } else if ((Lead & 0xE0) == 0xC0) {
-      Count = 2, Value = Lead & 0x1F, Least = 0x80;
-    } else if ((Lead & 0xF0) == 0xE0) {
-      Count = 3, Value = Lead & 0x0F, Least = 0x800;
-    } else if ((Lead & 0xF8) == 0xF0) {
-      Count = 4, Value = Lead & 0x07, Least = 0x10000;
-    } else {
-      return EncodingError{"invalid UTF-8 at column " + std::to_string(Column)};
-    }
-    if (Text.size() - i < Count) return EncodingError{"invalid UTF-8 at column " + std::to_string(Column)};
-    for (size_t k = 1; k < Count; ++k) {
-      const auto Byte = static_cast<unsigned char>(Text[i + k]);
-      if (!IsContinuation(Byte)) return EncodingError{"invalid UTF-8 at column " + std::to_string(Column)};
-      Value = Value << 6 | (Byte & 0x3F);
-    }
-    // Overlong forms, encoded surrogates and values past U+10FFFF are not UTF-8.
-    if (Value < Least || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF)
-      return EncodingError{"invalid UTF-8 at column " + std::to_string(Column)};
+    const size_t Count = Utf8CharacterAt(Text, i, Value);
+    if (Count == 0) return EncodingError{"invalid UTF-8 at column " + std::to_string(Column)};
     // CHAR16 text ends at its first NUL: whatever followed one would be dropped without a word.
     if (Value == 0) return EncodingError{"NUL character at column " + std::to_string(Column)};
     if (Value > 0xFFFF) {

@@ -21,6 +21,10 @@ struct EncodingError {
 // taken in (UTF-8 cannot hold one; the module refuses one), the library never writes one in a node's text,
 // and other text from a binary (a description, optional data) shows it as U+FFFD.
 
+// The length of the well-formed UTF-8 character at Text[i] (i < Text.size()) with its value in Value, or 0
+// when no well-formed character starts there (overlong forms and encoded surrogates included).
+size_t Utf8CharacterAt(std::string_view Text, size_t i, uint32_t &Value);
+
 // UTF-8 to CHAR16 code units, a character beyond U+FFFF as a surrogate pair. Invalid UTF-8 and NUL (which
 // would end the text early) are refused; a column counts code units, as the library's positions do.
 std::optional<EncodingError> Utf8ToUtf16(std::string_view Text, std::u16string &Out);

@@ -13,41 +13,13 @@ bool IsBidiControl(uint32_t c) {
   return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// The length of the well-formed UTF-8 character at Text[i] and its value, or 0 for a byte that starts none.
-size_t CharacterAt(std::string_view Text, size_t i, uint32_t &Value) {
-  const auto Lead = static_cast<unsigned char>(Text[i]);
-  size_t Count = 0;
-  uint32_t Least = 0;
-  if (Lead < 0x80) {
-    Value = Lead;
-    return 1;
-  }
-  if ((Lead & 0xE0) == 0xC0) {
-    Count = 2, Value = Lead & 0x1F, Least = 0x80;
-  } else if ((Lead & 0xF0) == 0xE0) {
-    Count = 3, Value = Lead & 0x0F, Least = 0x800;
-  } else if ((Lead & 0xF8) == 0xF0) {
-    Count = 4, Value = Lead & 0x07, Least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (Text.size() - i < Count) return 0;
-  for (size_t k = 1; k < Count; ++k) {
-    const auto Byte = static_cast<unsigned char>(Text[i + k]);
-    if ((Byte & 0xC0) != 0x80) return 0;
-    Value = Value << 6 | (Byte & 0x3F);
-  }
-  if (Value < Least || (Value >= 0xD800 && Value <= 0xDFFF) || Value > 0x10FFFF) return 0;
-  return Count;
-}
-
 // Appends ForTerminal's form of Utf8, at most Limit characters of it; returns the characters it read.
 size_t AppendSafe(std::string &Out, std::string_view Utf8, size_t Limit, size_t &Consumed) {
   size_t Characters = 0;
   size_t i = 0;
   for (; i < Utf8.size() && Characters < Limit; ++Characters) {
     uint32_t Value = 0;
-    const size_t Count = CharacterAt(Utf8, i, Value);
+    const size_t Count = host::Utf8CharacterAt(Utf8, i, Value);
     if (Count == 0 || Value < 0x20 || (Value >= 0x7F && Value <= 0x9F)) {
       const unsigned Shown = Count == 0 ? static_cast<unsigned char>(Utf8[i]) : Value;
       Out += "\\x";
@@ -82,7 +54,7 @@ std::string Quote(std::string_view Utf8) {
   // Count what is cut without copying it.
   for (size_t i = Consumed; i < Utf8.size(); ++Shown) {
     uint32_t Value = 0;
-    const size_t Count = CharacterAt(Utf8, i, Value);
+    const size_t Count = host::Utf8CharacterAt(Utf8, i, Value);
     i += Count == 0 ? 1 : Count;
   }
   return Out + "...' (" + std::to_string(Shown) + " characters)";
