@@ -467,6 +467,13 @@ bool OverWorkLimit(StrictCheck &Check, Complaint &C, UINTN Index) {
   return true;
 }
 
+// Starts the complaint that the piece from Start to End is too big (Message says for what).
+void TooBig(StrictCheck &Check, Complaint &C, UINTN Index, UINTN Start, UINTN End, const char *Message) {
+  Begin(Check, C, Index);
+  Part(Check, C, Start, End);
+  C.Message.Ascii(Message);
+}
+
 // A number the scanner took in full must also fit the field it fills. A reader that reports its field's
 // width settles it at once; for any other a smaller number (its value cut to fewer bits, or the largest of
 // fewer bits) is tried in its place, and when one builds the same node the field is narrower than typed.
@@ -478,46 +485,35 @@ bool CheckFits(StrictCheck &Check, Complaint &C, UINTN Index, const Taken &Numbe
   const UINT64 Bits = KeptBits(Check, Start);
   if (Bits != 0) {
     if (!Overflow && (Bits >= 64 || Value >> Bits == 0)) return false;
-    if (Overflow && Bits >= 64) {
-      Begin(Check, C, Index);
-      Part(Check, C, Start, End);
-      C.Message.Ascii("is too big for any number");
-      NumberText(C.Reading, Value, Number, Text);
+    if (Bits < 64) {
+      TooBig(Check, C, Index, Start, End, "is too big for its field");
+      NumberText(C.Reading, Value & ((UINT64{1} << Bits) - 1), Number, Text);
       ReadsAs(C);
       return true;
     }
-    Begin(Check, C, Index);
-    Part(Check, C, Start, End);
-    C.Message.Ascii("is too big for its field");
-    NumberText(C.Reading, Value & ((UINT64{1} << Bits) - 1), Number, Text);
-    ReadsAs(C);
-    return true;
-  }
-  for (unsigned Width = 1; Width < 64 && (Overflow || Value >> Width != 0); ++Width) {
-    const UINT64 Mask = (UINT64{1} << Width) - 1;
-    const UINT64 Smaller2[] = {Value & Mask, Mask};
-    for (const UINT64 Smaller : Smaller2) {
-      if (Smaller == Value) continue;
-      if (OverWorkLimit(Check, C, Index)) return true;
-      Text16 Probe;
-      Probe.Tables = Check.Tables;
-      NumberText(Probe, Smaller, Number, Text);
-      const bool Same = SameNodeWith(Check, Start, End, Probe);
-      if (Same) {
-        Begin(Check, C, Index);
-        Part(Check, C, Start, End);
-        C.Message.Ascii("is too big for its field");
-        C.Reading.Units(Probe.Items, Probe.Count);
-        ReadsAs(C);
+  } else {
+    for (unsigned Width = 1; Width < 64 && (Overflow || Value >> Width != 0); ++Width) {
+      const UINT64 Mask = (UINT64{1} << Width) - 1;
+      const UINT64 Smaller2[] = {Value & Mask, Mask};
+      for (const UINT64 Smaller : Smaller2) {
+        if (Smaller == Value) continue;
+        if (OverWorkLimit(Check, C, Index)) return true;
+        Text16 Probe;
+        Probe.Tables = Check.Tables;
+        NumberText(Probe, Smaller, Number, Text);
+        const bool Same = SameNodeWith(Check, Start, End, Probe);
+        if (Same) {
+          TooBig(Check, C, Index, Start, End, "is too big for its field");
+          C.Reading.Units(Probe.Items, Probe.Count);
+          ReadsAs(C);
+        }
+        Probe.Free();
+        if (Same) return true;
       }
-      Probe.Free();
-      if (Same) return true;
     }
+    if (!Overflow) return false;
   }
-  if (!Overflow) return false;
-  Begin(Check, C, Index);
-  Part(Check, C, Start, End);
-  C.Message.Ascii("is too big for any number");
+  TooBig(Check, C, Index, Start, End, "is too big for any number");
   NumberText(C.Reading, Value, Number, Text);
   ReadsAs(C);
   return true;
