@@ -15,6 +15,8 @@
 #include "NetworkNodes.h"
 #include "PciDeviceHook.h"
 #include "PciDeviceHookLists.h"
+#include "PoolMemory.h"
+#include "PoolServices.h"
 #include "TextAccumulator.h"
 #include "TextScan.h"
 #include "UsbNodes.h"
