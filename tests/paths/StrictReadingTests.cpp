@@ -102,9 +102,9 @@ TEST_F(StrictReading, AcceptsEveryFormAReaderTakesWhole) {
 }
 
 TEST_F(StrictReading, AcceptsEveryTextTheWritersWrite) {
-  for (const WriterCase &Case : WriterCases()) {
-    // A text that does not read back (a display form that leaves fields out) is no case for the check.
-    if (!Case.ReadsBack || Read(Case.Text)[0] == '<') continue;
+  // A text that does not read back (a display form that leaves fields out) is no case for the check.
+  for (const WriterCase &Case : WriterCasesThatReadBack()) {
+    if (Read(Case.Text)[0] == '<') continue;
     ExpectNoComplaint(Case.Text);
   }
 }
