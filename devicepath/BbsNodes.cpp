@@ -35,7 +35,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsFromText(CHAR16 *ParameterText) {
   const CHAR16 *FlagsText = NextParameter(&Cursor);
   const UINTN DescriptionLength = BoundedLength(Description, DescriptionLimit + 1);
   if (DescriptionLength > DescriptionLimit) return nullptr;
-  auto *Bbs = NewNode<BBS_BBS_DEVICE_PATH>(BBS_DEVICE_PATH, BBS_BBS_DP, sizeof(BBS_BBS_DEVICE_PATH) + DescriptionLength);
+  auto *Bbs =
+      NewNode<BBS_BBS_DEVICE_PATH>(BBS_DEVICE_PATH, BBS_BBS_DP, sizeof(BBS_BBS_DEVICE_PATH) + DescriptionLength);
   if (Bbs == nullptr) return nullptr;
   bytes::WriteLe<UINT16>(Bbs->DeviceType, DeviceTypeFromText(TypeText));
   bytes::WriteLe<UINT16>(Bbs->StatusFlag, FieldNumber<UINT16>(FlagsText));

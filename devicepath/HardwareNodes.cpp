@@ -7,31 +7,21 @@
 namespace devicepath {
 
 // The text gives the device before the function, the reverse of the layout's order.
-DEVICEPATH_NUMBER_NODE(PciFromText, PciToText,
-                       NumbersOf<PCI_DEVICE_PATH>(HARDWARE_DEVICE_PATH, HW_PCI_DP, u"Pci(0x%lx,0x%lx)",
-                                                  NUMBER_FIELD(PCI_DEVICE_PATH, Device, AnyRadix),
-                                                  NUMBER_FIELD(PCI_DEVICE_PATH, Function, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(PciFromText, PciToText, PCI_DEVICE_PATH, HARDWARE_DEVICE_PATH, HW_PCI_DP, u"Pci(0x%lx,0x%lx)",
+                       NUMBER_FIELD(Device, AnyRadix), NUMBER_FIELD(Function, AnyRadix))
 
-DEVICEPATH_NUMBER_NODE(PcCardFromText, PcCardToText,
-                       NumbersOf<PCCARD_DEVICE_PATH>(HARDWARE_DEVICE_PATH, HW_PCCARD_DP, u"PcCard(0x%lx)",
-                                                     NUMBER_FIELD(PCCARD_DEVICE_PATH, FunctionNumber, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(PcCardFromText, PcCardToText, PCCARD_DEVICE_PATH, HARDWARE_DEVICE_PATH, HW_PCCARD_DP,
+                       u"PcCard(0x%lx)", NUMBER_FIELD(FunctionNumber, AnyRadix))
 
-DEVICEPATH_NUMBER_NODE(MemoryMappedFromText, MemoryMappedToText,
-                       NumbersOf<MEMMAP_DEVICE_PATH>(HARDWARE_DEVICE_PATH, HW_MEMMAP_DP,
-                                                     u"MemoryMapped(0x%lx,0x%lx,0x%lx)",
-                                                     NUMBER_FIELD(MEMMAP_DEVICE_PATH, MemoryType, AnyRadix),
-                                                     NUMBER_FIELD(MEMMAP_DEVICE_PATH, StartingAddress, AnyRadix),
-                                                     NUMBER_FIELD(MEMMAP_DEVICE_PATH, EndingAddress, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(MemoryMappedFromText, MemoryMappedToText, MEMMAP_DEVICE_PATH, HARDWARE_DEVICE_PATH, HW_MEMMAP_DP,
+                       u"MemoryMapped(0x%lx,0x%lx,0x%lx)", NUMBER_FIELD(MemoryType, AnyRadix),
+                       NUMBER_FIELD(StartingAddress, AnyRadix), NUMBER_FIELD(EndingAddress, AnyRadix))
 
-DEVICEPATH_NUMBER_NODE(CtrlFromText, CtrlToText,
-                       NumbersOf<CONTROLLER_DEVICE_PATH>(HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP, u"Ctrl(0x%lx)",
-                                                         NUMBER_FIELD(CONTROLLER_DEVICE_PATH, ControllerNumber,
-                                                                      AnyRadix)))
+DEVICEPATH_NUMBER_NODE(CtrlFromText, CtrlToText, CONTROLLER_DEVICE_PATH, HARDWARE_DEVICE_PATH, HW_CONTROLLER_DP,
+                       u"Ctrl(0x%lx)", NUMBER_FIELD(ControllerNumber, AnyRadix))
 
 // The base address is hexadecimal with or without "0x", as the writer's form always is.
-DEVICEPATH_NUMBER_NODE(BmcFromText, BmcToText,
-                       NumbersOf<BMC_DEVICE_PATH>(HARDWARE_DEVICE_PATH, HW_BMC_DP, u"BMC(0x%lx,0x%lx)",
-                                                  NUMBER_FIELD(BMC_DEVICE_PATH, InterfaceType, AnyRadix),
-                                                  NUMBER_FIELD(BMC_DEVICE_PATH, BaseAddress, HexDigits)))
+DEVICEPATH_NUMBER_NODE(BmcFromText, BmcToText, BMC_DEVICE_PATH, HARDWARE_DEVICE_PATH, HW_BMC_DP, u"BMC(0x%lx,0x%lx)",
+                       NUMBER_FIELD(InterfaceType, AnyRadix), NUMBER_FIELD(BaseAddress, HexDigits))
 
 }  // namespace devicepath

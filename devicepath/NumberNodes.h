@@ -32,10 +32,6 @@ struct NumberKind {
   NumberField Fields[NumberFieldLimit];  // in the text's order, which need not be the layout's
 };
 
-// A field of a layout: where it sits and how many bytes it has.
-#define NUMBER_FIELD(Layout, Field, Scan) \
-  devicepath::NumberField { __builtin_offsetof(Layout, Field), sizeof(Layout::Field), devicepath::Scan }
-
 template <typename Layout, typename... Fields>
 constexpr NumberKind NumbersOf(UINT8 Type, UINT8 SubType, const CHAR16 *Format, Fields... Each) {
   static_assert(sizeof...(Each) >= 1 && sizeof...(Each) <= NumberFieldLimit, "one to three fields");
@@ -75,16 +71,25 @@ VOID EFIAPI NumbersToText(const NumberKind &Kind, TEXT_ACCUMULATOR *Accumulator,
 
 }  // namespace devicepath
 
-// A number kind and its reader and writer, under the names its family's lists give them: one of these in
-// the family's file, inside namespace devicepath, describes the kind.
-#define DEVICEPATH_NUMBER_NODE(Reader, Writer, ...)                                                              \
-  constexpr devicepath::NumberKind Reader##Kind = __VA_ARGS__;                                                   \
-  static_assert(devicepath::WellFormed(Reader##Kind), #Reader ": fields inside the layout, one directive each"); \
-  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Reader(CHAR16 *ParameterText) {                                               \
-    return devicepath::NumbersFromText(Reader##Kind, ParameterText);                                             \
-  }                                                                                                              \
-  VOID EFIAPI Writer(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {    \
-    devicepath::NumbersToText(Reader##Kind, Accumulator, Node);                                                  \
+// A number kind and its reader and writer, under the names its family's lists give them, in the family's
+// file inside namespace devicepath: the layout, Type, SubType, the text's format, then a NUMBER_FIELD for
+// each number of the text in the text's order.
+#define DEVICEPATH_NUMBER_NODE(Reader, Writer, Layout, Type, SubType, Format, ...)                                    \
+  struct Reader##Numbers {                                                                                            \
+    using NumberLayout = Layout;                                                                                      \
+    static constexpr devicepath::NumberKind Kind = devicepath::NumbersOf<Layout>(Type, SubType, Format, __VA_ARGS__); \
+  };                                                                                                                  \
+  static_assert(devicepath::WellFormed(Reader##Numbers::Kind),                                                        \
+                #Reader ": fields inside the layout, one directive each");                                            \
+  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Reader(CHAR16 *ParameterText) {                                                    \
+    return devicepath::NumbersFromText(Reader##Numbers::Kind, ParameterText);                                         \
+  }                                                                                                                   \
+  VOID EFIAPI Writer(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {         \
+    devicepath::NumbersToText(Reader##Numbers::Kind, Accumulator, Node);                                              \
   }
+
+// A field of the layout DEVICEPATH_NUMBER_NODE names: where it sits, how many bytes it has, how it is read.
+#define NUMBER_FIELD(Field, Scan) \
+  devicepath::NumberField { __builtin_offsetof(NumberLayout, Field), sizeof(NumberLayout::Field), devicepath::Scan }
 
 #endif

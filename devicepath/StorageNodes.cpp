@@ -29,51 +29,35 @@ UINT64 LoadBe64(const UINT8 *Field) { return bytes::ReadBe<UINT64>(Field); }
 
 namespace devicepath {
 
-DEVICEPATH_NUMBER_NODE(ScsiFromText, ScsiToText,
-                       NumbersOf<SCSI_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_SCSI_DP, u"Scsi(0x%lx,0x%lx)",
-                                                   NUMBER_FIELD(SCSI_DEVICE_PATH, Pun, AnyRadix),
-                                                   NUMBER_FIELD(SCSI_DEVICE_PATH, Lun, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(ScsiFromText, ScsiToText, SCSI_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_SCSI_DP,
+                       u"Scsi(0x%lx,0x%lx)", NUMBER_FIELD(Pun, AnyRadix), NUMBER_FIELD(Lun, AnyRadix))
 
-DEVICEPATH_NUMBER_NODE(FibreFromText, FibreToText,
-                       NumbersOf<FIBRECHANNEL_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_FIBRECHANNEL_DP,
-                                                           u"Fibre(0x%lx,0x%lx)",
-                                                           NUMBER_FIELD(FIBRECHANNEL_DEVICE_PATH, WWN, AnyRadix),
-                                                           NUMBER_FIELD(FIBRECHANNEL_DEVICE_PATH, Lun, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(FibreFromText, FibreToText, FIBRECHANNEL_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_FIBRECHANNEL_DP,
+                       u"Fibre(0x%lx,0x%lx)", NUMBER_FIELD(WWN, AnyRadix), NUMBER_FIELD(Lun, AnyRadix))
 
-DEVICEPATH_NUMBER_NODE(I2oFromText, I2oToText,
-                       NumbersOf<I2O_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_I2O_DP, u"I2O(0x%lx)",
-                                                  NUMBER_FIELD(I2O_DEVICE_PATH, Tid, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(I2oFromText, I2oToText, I2O_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_I2O_DP, u"I2O(0x%lx)",
+                       NUMBER_FIELD(Tid, AnyRadix))
 
-DEVICEPATH_NUMBER_NODE(
-    UnitFromText, UnitToText,
-    NumbersOf<DEVICE_LOGICAL_UNIT_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_DEVICE_LOGICAL_UNIT_DP, u"Unit(0x%lx)",
-                                               NUMBER_FIELD(DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(UnitFromText, UnitToText, DEVICE_LOGICAL_UNIT_DEVICE_PATH, MESSAGING_DEVICE_PATH,
+                       MSG_DEVICE_LOGICAL_UNIT_DP, u"Unit(0x%lx)", NUMBER_FIELD(Lun, AnyRadix))
 
 // An empty port multiplier port means none: all ones.
-DEVICEPATH_NUMBER_NODE(SataFromText, SataToText,
-                       NumbersOf<SATA_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_SATA_DP, u"Sata(0x%lx,0x%lx,0x%lx)",
-                                                   NUMBER_FIELD(SATA_DEVICE_PATH, HBAPortNumber, AnyRadix),
-                                                   NUMBER_FIELD(SATA_DEVICE_PATH, PortMultiplierPortNumber,
-                                                                AnyRadixOrAllOnes),
-                                                   NUMBER_FIELD(SATA_DEVICE_PATH, Lun, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(SataFromText, SataToText, SATA_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_SATA_DP,
+                       u"Sata(0x%lx,0x%lx,0x%lx)", NUMBER_FIELD(HBAPortNumber, AnyRadix),
+                       NUMBER_FIELD(PortMultiplierPortNumber, AnyRadixOrAllOnes), NUMBER_FIELD(Lun, AnyRadix))
 
-DEVICEPATH_NUMBER_NODE(UfsFromText, UfsToText,
-                       NumbersOf<UFS_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_UFS_DP, u"UFS(0x%lx,0x%lx)",
-                                                  NUMBER_FIELD(UFS_DEVICE_PATH, Pun, AnyRadix),
-                                                  NUMBER_FIELD(UFS_DEVICE_PATH, Lun, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(UfsFromText, UfsToText, UFS_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_UFS_DP, u"UFS(0x%lx,0x%lx)",
+                       NUMBER_FIELD(Pun, AnyRadix), NUMBER_FIELD(Lun, AnyRadix))
 
 // SD and eMMC: the slot number alone.
-DEVICEPATH_NUMBER_NODE(SdFromText, SdToText,
-                       NumbersOf<SD_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_SD_DP, u"SD(0x%lx)",
-                                                 NUMBER_FIELD(SD_DEVICE_PATH, SlotNumber, AnyRadix)))
-DEVICEPATH_NUMBER_NODE(EmmcFromText, EmmcToText,
-                       NumbersOf<EMMC_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_EMMC_DP, u"eMMC(0x%lx)",
-                                                   NUMBER_FIELD(EMMC_DEVICE_PATH, SlotNumber, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(SdFromText, SdToText, SD_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_SD_DP, u"SD(0x%lx)",
+                       NUMBER_FIELD(SlotNumber, AnyRadix))
+DEVICEPATH_NUMBER_NODE(EmmcFromText, EmmcToText, EMMC_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_EMMC_DP, u"eMMC(0x%lx)",
+                       NUMBER_FIELD(SlotNumber, AnyRadix))
 
 // The Guid is sixteen hex digits, always hexadecimal, with or without 0x.
-DEVICEPATH_NUMBER_NODE(I1394FromText, I1394ToText,
-                       NumbersOf<F1394_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_1394_DP, u"I1394(%016lx)",
-                                                    NUMBER_FIELD(F1394_DEVICE_PATH, Guid, HexDigits)))
+DEVICEPATH_NUMBER_NODE(I1394FromText, I1394ToText, F1394_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_1394_DP,
+                       u"I1394(%016lx)", NUMBER_FIELD(Guid, HexDigits))
 
 // Ata(PrimarySecondary,SlaveMaster,Lun); each of the first two is its word or a number.
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI AtaFromText(CHAR16 *ParameterText) {

@@ -72,10 +72,8 @@ EFI_DEVICE_PATH_PROTOCOL *UsbClassFromText(CHAR16 *ParameterText, const USB_CLAS
 
 namespace devicepath {
 
-DEVICEPATH_NUMBER_NODE(UsbFromText, UsbToText,
-                       NumbersOf<USB_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_USB_DP, u"USB(0x%lx,0x%lx)",
-                                                  NUMBER_FIELD(USB_DEVICE_PATH, ParentPortNumber, AnyRadix),
-                                                  NUMBER_FIELD(USB_DEVICE_PATH, InterfaceNumber, AnyRadix)))
+DEVICEPATH_NUMBER_NODE(UsbFromText, UsbToText, USB_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_USB_DP, u"USB(0x%lx,0x%lx)",
+                       NUMBER_FIELD(ParentPortNumber, AnyRadix), NUMBER_FIELD(InterfaceNumber, AnyRadix))
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbClassKeywordFromText(CHAR16 *ParameterText) {
   constexpr USB_CLASS_TEXT_RULE Rule{TRUE, 0, TRUE, 0};
