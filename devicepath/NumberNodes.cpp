@@ -9,46 +9,30 @@ namespace {
 
 using devicepath::NumberField;
 
+// The common cases first: a plain number, a one-byte field.
 UINT64 FieldFromText(const CHAR16 *Text, const NumberField &Field) {
   const UINTN Bits = UINTN{8} * Field.Width;
-  switch (Field.Scan) {
-    case devicepath::HexDigits:
-      return ScanHex64Kept(Text, Bits);
-    case devicepath::AnyRadixOrAllOnes:
-      return devicepath::NumberOrAllOnes(Text, Bits);
-    default:
-      return ScanNumberKept(Text, Bits);
-  }
+  if (Field.Scan == devicepath::AnyRadix) return ScanNumberKept(Text, Bits);
+  if (Field.Scan == devicepath::HexDigits) return ScanHex64Kept(Text, Bits);
+  return devicepath::NumberOrAllOnes(Text, Bits);
 }
 
 void StoreField(UINT8 *At, UINT8 Width, UINT64 Value) {
-  switch (Width) {
-    case 1:
-      *At = static_cast<UINT8>(Value);
-      break;
-    case 2:
-      bytes::WriteLe(At, static_cast<UINT16>(Value));
-      break;
-    case 4:
-      bytes::WriteLe(At, static_cast<UINT32>(Value));
-      break;
-    default:
-      bytes::WriteLe(At, Value);
-      break;
-  }
+  if (Width == 1)
+    *At = static_cast<UINT8>(Value);
+  else if (Width == 2)
+    bytes::WriteLe(At, static_cast<UINT16>(Value));
+  else if (Width == 4)
+    bytes::WriteLe(At, static_cast<UINT32>(Value));
+  else
+    bytes::WriteLe(At, Value);
 }
 
 UINT64 LoadField(const UINT8 *At, UINT8 Width) {
-  switch (Width) {
-    case 1:
-      return *At;
-    case 2:
-      return bytes::ReadLe<UINT16>(At);
-    case 4:
-      return bytes::ReadLe<UINT32>(At);
-    default:
-      return bytes::ReadLe<UINT64>(At);
-  }
+  if (Width == 1) return *At;
+  if (Width == 2) return bytes::ReadLe<UINT16>(At);
+  if (Width == 4) return bytes::ReadLe<UINT32>(At);
+  return bytes::ReadLe<UINT64>(At);
 }
 
 }  // namespace
@@ -61,10 +45,10 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI NumbersFromText(const NumberKind &Kind, CHAR16 
   auto *Node = NewNode<UINT8>(Kind.Type, Kind.SubType, Kind.Length);
   if (Node == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
-  for (UINTN i = 0; i < Kind.FieldCount; ++i) {
-    const NumberField &Field = Kind.Fields[i];
-    StoreField(Node + Field.Offset, Field.Width, FieldFromText(NextParameter(&Cursor), Field));
-  }
+  const NumberField *Field = Kind.Fields;
+  const NumberField *const End = Field + Kind.FieldCount;
+  do StoreField(Node + Field->Offset, Field->Width, FieldFromText(NextParameter(&Cursor), *Field));
+  while (++Field != End);  // a kind has at least one field
   return Done(Node);
 }
 
