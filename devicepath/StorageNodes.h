@@ -126,7 +126,6 @@ LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, ServiceId, 24);
 LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, TargetPortId, 32);
 LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, DeviceId, 40);
 
-
 // SasAddress and Lun hold their numbers most significant byte first.
 struct SASEX_DEVICE_PATH {
   EFI_DEVICE_PATH_PROTOCOL Header;
