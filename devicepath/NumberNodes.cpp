@@ -11,7 +11,7 @@ using devicepath::NumberField;
 
 // The common cases first: a plain number, a one-byte field.
 UINT64 FieldFromText(const CHAR16 *Text, const NumberField &Field) {
-  const UINTN Bits = UINTN{8} * Field.Width;
+  const UINTN Bits = Field.Bits;
   if (Field.Scan == devicepath::AnyRadix) return ScanNumberKept(Text, Bits);
   if (Field.Scan == devicepath::HexDigits) return ScanHex64Kept(Text, Bits);
   return devicepath::NumberOrAllOnes(Text, Bits);

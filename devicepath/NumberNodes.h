@@ -17,6 +17,7 @@ enum NumberScan : UINT8 {
 struct NumberField {
   UINT8 Offset;
   UINT8 Width;  // bytes: 1, 2, 4 or 8, little-endian; the field keeps the number's low-order bytes
+  UINT8 Bits;   // 8 * Width, for the scan observer
   NumberScan Scan;
 };
 
@@ -45,6 +46,7 @@ constexpr bool WellFormed(const NumberKind &Kind) {
   for (UINTN i = 0; i < Kind.FieldCount; ++i) {
     const NumberField &Field = Kind.Fields[i];
     if (Field.Width != 1 && Field.Width != 2 && Field.Width != 4 && Field.Width != 8) return false;
+    if (Field.Bits != 8 * Field.Width) return false;
     if (Field.Offset < sizeof(EFI_DEVICE_PATH_PROTOCOL) || Field.Offset + Field.Width > Kind.Length) return false;
     for (UINTN j = 0; j < i; ++j)
       if (Field.Offset < Kind.Fields[j].Offset + Kind.Fields[j].Width &&
@@ -90,7 +92,10 @@ VOID EFIAPI NumbersToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_P
   }
 
 // A field of the layout DEVICEPATH_NUMBER_NODE names: where it sits, how many bytes it has, how it is read.
-#define NUMBER_FIELD(Field, Scan) \
-  devicepath::NumberField { __builtin_offsetof(NumberLayout, Field), sizeof(NumberLayout::Field), devicepath::Scan }
+#define NUMBER_FIELD(Field, Scan)                                                                          \
+  devicepath::NumberField {                                                                                \
+    __builtin_offsetof(NumberLayout, Field), sizeof(NumberLayout::Field), 8 * sizeof(NumberLayout::Field), \
+        devicepath::Scan                                                                                   \
+  }
 
 #endif
