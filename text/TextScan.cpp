@@ -75,7 +75,8 @@ bool WithinLimit(const CHAR16 *Text) {
 // costs one compare where measuring the whole text first would read every unit once more.
 SPEED_INLINE bool WithinLimitPast(const CHAR16 *Text, const CHAR16 *Taken) {
   const auto Known = static_cast<UINTN>(Taken - Text);
-  return Known <= SCAN_TEXT_LIMIT && LengthUpTo(Taken, SCAN_TEXT_LIMIT + 1 - Known) <= SCAN_TEXT_LIMIT - Known;
+  if (Known > SCAN_TEXT_LIMIT) return false;
+  return *Taken == 0 || LengthUpTo(Taken, SCAN_TEXT_LIMIT + 1 - Known) <= SCAN_TEXT_LIMIT - Known;
 }
 
 // The text from a later position of a string is never longer than from an earlier one, so a scanner that
@@ -158,6 +159,13 @@ inline NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT
   return Scan;
 }
 
+// ObserveNumber out of line, with its arguments in registers, for a scanner that needs no stack frame
+// without an observer.
+[[gnu::noinline]] UINT64 ReportedNumber(const CHAR16 *Text, UINT64 Value, const CHAR16 *End, EFI_STATUS Status,
+                                        UINT8 Radix, UINT8 Bits) {
+  return ObserveNumber(Text, {Value, End, Status}, Radix, Bits).Value;
+}
+
 NumberScan Refused(const CHAR16 *Text, UINT8 Radix, UINT8 Bits = 0) {
   const NumberScan Scan = {0, Text, EFI_INVALID_PARAMETER};
   return Text != nullptr ? ObserveNumber(Text, Scan, Radix, Bits) : Scan;
@@ -201,21 +209,26 @@ EFI_STATUS Report(const NumberScan &Scan, const CHAR16 **End, UINTN *Value) {
 // Blanks and runs of zeros (after "0x" too) have no bound but the text's: those texts take the whole reading.
 SPEED_INLINE UINT64 AnyNumber(const CHAR16 *Text, UINT8 Bits = 0) {
   if (!kShortcuts || Text == nullptr) return AnyNumberLed(Text, Bits);
-  const auto First = static_cast<UINT32>(Text[0] - u'0');
   NumberScan Scan;
   UINT8 Radix = 10;
-  if (First - 1 < 9) {
+  if (Text[0] == u'0') {
+    if (IsX(Text[1]) && !(Text[2] == u'0' && Text[3] == u'0')) {
+      Scan = ReadHexDigits(Text + 2);
+      Radix = 16;
+    } else if (Text[1] != u'0' && !IsX(Text[1])) {
+      Scan = ReadDecimalDigits(Text + 1);
+    } else {
+      return AnyNumberLed(Text, Bits);
+    }
+  } else if (IsDecimalDigit(Text[0])) {
     Scan = ReadDecimalDigits(Text);
-  } else if (First != 0 || Text[1] == u'0' || (IsX(Text[1]) && Text[2] == u'0' && Text[3] == u'0')) {
-    return AnyNumberLed(Text, Bits);
-  } else if (IsX(Text[1])) {
-    Scan = ReadHexDigits(Text + 2);
-    Radix = 16;
   } else {
-    Scan = ReadDecimalDigits(Text + 1);
+    return AnyNumberLed(Text, Bits);
   }
-  if (!WithinLimitPast(Text, Scan.End)) return Refused(Text, 10, Bits).Value;
-  return ObserveNumber(Text, Scan, Radix, Bits).Value;
+  // The whole reading refuses a text over the limit, with the same report.
+  if (!WithinLimitPast(Text, Scan.End)) return AnyNumberLed(Text, Bits);
+  if (ScanObserver != nullptr) return ReportedNumber(Text, Scan.Value, Scan.End, Scan.Status, Radix, Bits);
+  return Scan.Value;
 }
 
 struct BytesScan {
