@@ -13,10 +13,12 @@
 #if defined(__OPTIMIZE_SIZE__)
 #define SPEED_INLINE inline
 #define SPEED_UNROLL
+#define SPEED_UNROLL_ALL
 constexpr bool kShortcuts = false;
 #else
 #define SPEED_INLINE [[gnu::always_inline]] inline
 #define SPEED_UNROLL _Pragma("GCC unroll 8")
+#define SPEED_UNROLL_ALL _Pragma("GCC unroll 19")
 constexpr bool kShortcuts = true;
 #endif
 
@@ -105,9 +107,20 @@ const CHAR16 *SkipBlanksAndZeros(const CHAR16 *p) {
 // Digits in base 10 or 16 from p on, stopping at the first code unit that is not one; on overflow the
 // value is all ones and End is the digit that did not fit. A digit overflows when Value * Radix + Digit
 // would pass all ones: for 16 when any of Value's top four bits is set, for 10 past a tenth of all ones.
+// A build for speed reads the digits that always fit (nineteen decimal, sixteen hex) without the test,
+// unrolled.
 SPEED_INLINE NumberScan ReadDecimalDigits(const CHAR16 *p) {
   constexpr UINT64 Tenth = kAllOnes / 10;
   UINT64 Value = 0;
+  if (kShortcuts) {
+    SPEED_UNROLL_ALL
+    for (UINTN i = 0; i < 19; ++i) {
+      const UINT32 Digit = static_cast<UINT32>(p[i] - u'0');
+      if (Digit > 9) return {Value, p + i, EFI_SUCCESS};
+      Value = Value * 10 + Digit;
+    }
+    p += 19;
+  }
   for (;; ++p) {
     const UINT32 Digit = static_cast<UINT32>(*p - u'0');
     if (Digit > 9) return {Value, p, EFI_SUCCESS};
@@ -118,6 +131,15 @@ SPEED_INLINE NumberScan ReadDecimalDigits(const CHAR16 *p) {
 
 SPEED_INLINE NumberScan ReadHexDigits(const CHAR16 *p) {
   UINT64 Value = 0;
+  if (kShortcuts) {
+    SPEED_UNROLL_ALL
+    for (UINTN i = 0; i < 16; ++i) {
+      const UINT32 Digit = HexValue(p[i]);
+      if (Digit > 15) return {Value, p + i, EFI_SUCCESS};
+      Value = Value << 4 | Digit;
+    }
+    p += 16;
+  }
   for (;; ++p) {
     const UINT32 Digit = HexValue(*p);
     if (Digit > 15) return {Value, p, EFI_SUCCESS};
