@@ -4,6 +4,7 @@
 #include "ByteAccess.h"
 #include "DevicePathWalk.h"
 #include "PathSupport.h"
+#include "TextAccumulatorRoom.h"
 
 namespace paths {
 namespace {
@@ -17,29 +18,13 @@ constexpr UINTN WriterSlack = 256;
 // for every other piece.
 constexpr UINTN UnitsPerNodeByte = 3;
 
-// The holder's side of the accumulator the writers append to. It grows the block from the same pool and
-// keeps the accumulator's invariants: Text NUL-terminated at TextLength, Capacity its size in bytes.
+// The holder's side of the accumulator the writers append to: room made by the accumulator's own routine,
+// characters written into it keeping the text NUL-terminated at TextLength.
 struct PathText {
   const DEVICE_PATH_TABLES &Tables;
   TEXT_ACCUMULATOR Accumulator{};
 
-  bool Reserve(UINTN Units) {
-    UINTN Needed = 0;
-    if (__builtin_add_overflow(Accumulator.TextLength, Units, &Needed) || __builtin_add_overflow(Needed, 1, &Needed) ||
-        __builtin_mul_overflow(Needed, sizeof(CHAR16), &Needed))
-      return false;
-    if (Accumulator.Text != nullptr && Needed <= Accumulator.Capacity) return true;
-    UINTN NewCapacity = 0;
-    if (__builtin_mul_overflow(Needed, 2, &NewCapacity)) return false;
-    auto *Grown = static_cast<CHAR16 *>(Allocate(Tables, NewCapacity));
-    if (Grown == nullptr) return false;
-    if (Accumulator.Text != nullptr) __builtin_memcpy(Grown, Accumulator.Text, Accumulator.TextLength * sizeof(CHAR16));
-    Grown[Accumulator.TextLength] = u'\0';
-    Release(Tables, Accumulator.Text);
-    Accumulator.Text = Grown;
-    Accumulator.Capacity = NewCapacity;
-    return true;
-  }
+  bool Reserve(UINTN Units) { return text::ReserveUnits(&Accumulator, Units); }
 
   // Call after Reserve.
   void Put(CHAR16 Unit) {
@@ -92,6 +77,7 @@ bool IsUnsafeUnit(CHAR16 c) {
 bool HoldsUnsafeUnit(const CHAR16 *Text) {
   for (UINTN i = 0; Text[i] != u'\0'; ++i) {
     const CHAR16 c = Text[i];
+    if (c - 0x20u < 0x5Fu) continue;  // printable ASCII, most of every text, on one compare
     if (c >= 0xD800 && c <= 0xDBFF && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
       ++i;
       continue;
@@ -150,10 +136,8 @@ enum class Written { Node, Generic, InstanceEnd, OutOfMemory };
 
 Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 Length, BOOLEAN DisplayOnly,
                   BOOLEAN AllowShortcuts, bool AfterNode) {
-  const NODE_WRITER_ROW *Row = FindNodeWriter(Text.Tables.Writers, Node->Type, Node->SubType);
-  const bool UseWriter =
-      Row != nullptr &&
-      NodeFitsWriter(FindNodeLength(Text.Tables.Lengths, Node->Type, Node->SubType), Node, DisplayOnly, AllowShortcuts);
+  const NodeKindRows Kind = FindNodeKind(Text.Tables, Node->Type, Node->SubType);
+  const bool UseWriter = Kind.Writer != nullptr && NodeFitsWriter(Kind.Length, Node, DisplayOnly, AllowShortcuts);
   const bool InstanceEnd =
       UseWriter && Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_INSTANCE_DEVICE_PATH_SUBTYPE;
   if (!Text.Reserve(WriterSlack + UnitsPerNodeByte * Length)) return Written::OutOfMemory;
@@ -161,11 +145,11 @@ Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 L
   if (AfterNode && !InstanceEnd) Text.Put(u'/');
   const UINTN Start = Text.Accumulator.TextLength;
   if (UseWriter) {
-    Row->Writer(&Text.Accumulator, Node, DisplayOnly, AllowShortcuts);
+    Kind.Writer->Writer(&Text.Accumulator, Node, DisplayOnly, AllowShortcuts);
     // The accumulator drops its text when it cannot grow.
     if (Text.Accumulator.Text == nullptr) return Written::OutOfMemory;
     if (InstanceEnd) return Written::InstanceEnd;
-    if (WriterTextAlwaysReadsBack(Text.Tables, Node->Type, Node->SubType)) return Written::Node;
+    if (Kind.TextReadsBack) return Written::Node;
     const ReadBack Check = CheckReadBack(Text.Tables, Text.Accumulator.Text, Start, Node, DisplayOnly);
     if (Check == ReadBack::OutOfMemory) return Written::OutOfMemory;
     if (Check == ReadBack::SameKind) return Written::Node;
