@@ -6,19 +6,16 @@
 #include "FirmwareServices.h"
 #include "Format.h"
 #include "NodeLayout.h"
-#include "TextForms.h"
 #include "TextScan.h"
 
-using devicepath::As;
-using devicepath::Done;
-using devicepath::NewNode;
+using namespace devicepath;
 
 namespace {
 
 constexpr UINT16 MaxNodeLength = 0xFFFF;
 // The three strings of an extended node share what its 16-bit Length leaves beside the fixed part and
 // their three NULs.
-constexpr UINTN ExtendedFixedLength = sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 3;
+constexpr UINTN ExtendedFixedLength = devicepath::ACPI_EXTENDED_FIXED_LENGTH;
 constexpr UINTN ExtendedStringLimit = MaxNodeLength - ExtendedFixedLength;
 constexpr UINTN AdrSize = sizeof(UINT32);
 // The most addresses whose node Length still fits 16 bits.
@@ -81,9 +78,10 @@ EFI_DEVICE_PATH_PROTOCOL *PnpNodeFromText(CHAR16 *ParameterText, UINT32 Product)
   return Done(Node);
 }
 
-}  // namespace
-
-extern "C" UINT32 EisaIdFromText(const CHAR16 *Text) {
+// The compressed identifier of a text such as "PNP0A03": the low five bits of the first three characters (a
+// text of fewer gives 0 for each missing one and product 0), then a hexadecimal product number from the
+// fourth, of which the low 16 bits are kept.
+UINT32 EisaIdFromText(const CHAR16 *Text) {
   if (Text == nullptr) return 0;
   UINT32 Letters[3] = {};
   UINTN Count = 0;
@@ -96,6 +94,8 @@ extern "C" UINT32 EisaIdFromText(const CHAR16 *Text) {
   }
   return (Letters[0] << 10) + (Letters[1] << 5) + Letters[2] + (static_cast<UINT32>(Product) << 16);
 }
+
+}  // namespace
 
 namespace devicepath {
 

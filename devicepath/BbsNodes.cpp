@@ -1,23 +1,13 @@
 // The BBS node: a legacy boot device by device type, description and status flags.
+#include "BbsNodes.h"
+
 #include "ByteAccess.h"
 #include "NodeLayout.h"
-#include "TextForms.h"
 #include "TextScan.h"
 
-namespace {
+using namespace devicepath;
 
-// BBS_BBS_DEVICE_PATH: String is NUL-terminated and runs to the end of the node. Multi-byte fields are kept
-// as bytes: a node may sit at any address inside a path.
-struct BBS_BBS_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 DeviceType[2];
-  UINT8 StatusFlag[2];
-  CHAR8 String[1];
-};
-LAYOUT_SIZE(BBS_BBS_DEVICE_PATH, 9);
-LAYOUT_OFFSET(BBS_BBS_DEVICE_PATH, DeviceType, 4);
-LAYOUT_OFFSET(BBS_BBS_DEVICE_PATH, StatusFlag, 6);
-LAYOUT_OFFSET(BBS_BBS_DEVICE_PATH, String, 8);
+namespace {
 
 constexpr UINTN StringOffset = __builtin_offsetof(BBS_BBS_DEVICE_PATH, String);
 // The most description characters a 16-bit Length can describe beside the fixed part and the NUL.

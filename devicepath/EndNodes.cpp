@@ -1,5 +1,5 @@
 // Writer of the end-of-instance node. The end of the entire path has no text: it ends the walk.
-#include "TextForms.h"
+#include "EndNodes.h"
 
 namespace devicepath {
 

@@ -1,8 +1,7 @@
 // The generic text forms: Path(Type,SubType,Data) and the five forms with a fixed Type, for nodes of any
 // kind given as raw data bytes.
-#include "DevicePathTables.h"
+#include "GenericNodes.h"
 #include "NodeLayout.h"
-#include "TextForms.h"
 #include "TextScan.h"
 
 namespace {

@@ -1,92 +1,18 @@
 // The media nodes (Type 4): hard drive, CD-ROM, file path, media protocol, firmware volume and file,
 // relative offset and RAM disk. The vendor-defined media node lives with the other vendor nodes.
+#include "MediaNodes.h"
+
 #include "ByteAccess.h"
 #include "Guids.h"
 #include "NodeLayout.h"
-#include "TextForms.h"
 #include "TextScan.h"
 
-using devicepath::NewNode;
+using namespace devicepath;
 
 namespace {
 
-constexpr UINT8 HardDriveSubType = 0x01;
-constexpr UINT8 CdromSubType = 0x02;
-constexpr UINT8 MediaProtocolSubType = 0x05;
-constexpr UINT8 FvFileSubType = 0x06;
-constexpr UINT8 FvSubType = 0x07;
-constexpr UINT8 RelativeOffsetSubType = 0x08;
-constexpr UINT8 RamDiskSubType = 0x09;
-
 constexpr UINT8 SignatureTypeMbr = 1;
 constexpr UINT8 SignatureTypeGpt = 2;
-
-// Every field is a byte array: nodes sit at any address inside a path, so the layouts have alignment 1
-// and fields are read and written through bytes::ReadLe/WriteLe.
-
-// Hard drive node.
-struct HARDDRIVE_NODE {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 PartitionNumber[4];
-  UINT8 PartitionStart[8];
-  UINT8 PartitionSize[8];
-  UINT8 Signature[16];
-  UINT8 MBRType;
-  UINT8 SignatureType;
-};
-LAYOUT_SIZE(HARDDRIVE_NODE, 42);
-LAYOUT_OFFSET(HARDDRIVE_NODE, PartitionNumber, 4);
-LAYOUT_OFFSET(HARDDRIVE_NODE, PartitionStart, 8);
-LAYOUT_OFFSET(HARDDRIVE_NODE, PartitionSize, 16);
-LAYOUT_OFFSET(HARDDRIVE_NODE, Signature, 24);
-LAYOUT_OFFSET(HARDDRIVE_NODE, MBRType, 40);
-LAYOUT_OFFSET(HARDDRIVE_NODE, SignatureType, 41);
-
-// CD-ROM node.
-struct CDROM_NODE {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 BootEntry[4];
-  UINT8 PartitionStart[8];
-  UINT8 PartitionSize[8];
-};
-LAYOUT_SIZE(CDROM_NODE, 24);
-LAYOUT_OFFSET(CDROM_NODE, BootEntry, 4);
-LAYOUT_OFFSET(CDROM_NODE, PartitionStart, 8);
-LAYOUT_OFFSET(CDROM_NODE, PartitionSize, 16);
-
-// Media protocol, firmware-volume file and firmware volume nodes: one GUID each.
-struct GUID_NODE {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 Guid[16];
-};
-LAYOUT_SIZE(GUID_NODE, 20);
-LAYOUT_OFFSET(GUID_NODE, Guid, 4);
-
-// Relative offset node.
-struct RELATIVE_OFFSET_NODE {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 Reserved[4];
-  UINT8 StartingOffset[8];
-  UINT8 EndingOffset[8];
-};
-LAYOUT_SIZE(RELATIVE_OFFSET_NODE, 24);
-LAYOUT_OFFSET(RELATIVE_OFFSET_NODE, Reserved, 4);
-LAYOUT_OFFSET(RELATIVE_OFFSET_NODE, StartingOffset, 8);
-LAYOUT_OFFSET(RELATIVE_OFFSET_NODE, EndingOffset, 16);
-
-// RAM disk node.
-struct RAM_DISK_NODE {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 StartingAddr[8];
-  UINT8 EndingAddr[8];
-  UINT8 TypeGuid[16];
-  UINT8 Instance[2];
-};
-LAYOUT_SIZE(RAM_DISK_NODE, 38);
-LAYOUT_OFFSET(RAM_DISK_NODE, StartingAddr, 4);
-LAYOUT_OFFSET(RAM_DISK_NODE, EndingAddr, 12);
-LAYOUT_OFFSET(RAM_DISK_NODE, TypeGuid, 20);
-LAYOUT_OFFSET(RAM_DISK_NODE, Instance, 36);
 
 constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
 
@@ -137,7 +63,7 @@ EFI_DEVICE_PATH_PROTOCOL *RamDiskFromParameters(CHAR16 **Cursor, const GuidBytes
   const CHAR16 *StartText = NextParameter(Cursor);
   const CHAR16 *EndText = NextParameter(Cursor);
   const CHAR16 *InstanceText = NextParameter(Cursor);
-  RAM_DISK_NODE *Node = NewNode<RAM_DISK_NODE>(MEDIA_DEVICE_PATH, RamDiskSubType);
+  RAM_DISK_NODE *Node = NewNode<RAM_DISK_NODE>(MEDIA_DEVICE_PATH, MEDIA_RAM_DISK_DP);
   if (Node == nullptr) return nullptr;
   ScanNumber64(StartText, Node->StartingAddr);
   ScanNumber64(EndText, Node->EndingAddr);
@@ -167,7 +93,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI HdFromText(CHAR16 *ParameterText) {
   const CHAR16 *SignatureText = NextParameter(&Cursor);
   const CHAR16 *StartText = NextParameter(&Cursor);
   const CHAR16 *SizeText = NextParameter(&Cursor);
-  HARDDRIVE_NODE *Node = NewNode<HARDDRIVE_NODE>(MEDIA_DEVICE_PATH, HardDriveSubType);
+  HARDDRIVE_NODE *Node = NewNode<HARDDRIVE_NODE>(MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP);
   if (Node == nullptr) return nullptr;
   bytes::WriteLe(Node->PartitionNumber, devicepath::FieldNumber<UINT32>(NumberText));
   // The node comes zero-filled: Signature and MBRType stay zero unless a signature type below sets them.
@@ -192,7 +118,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI CdromFromText(CHAR16 *ParameterText) {
   const CHAR16 *EntryText = NextParameter(&Cursor);
   const CHAR16 *StartText = NextParameter(&Cursor);
   const CHAR16 *SizeText = NextParameter(&Cursor);
-  CDROM_NODE *Node = NewNode<CDROM_NODE>(MEDIA_DEVICE_PATH, CdromSubType);
+  CDROM_NODE *Node = NewNode<CDROM_NODE>(MEDIA_DEVICE_PATH, MEDIA_CDROM_DP);
   if (Node == nullptr) return nullptr;
   bytes::WriteLe(Node->BootEntry, devicepath::FieldNumber<UINT32>(EntryText));
   ScanNumber64(StartText, Node->PartitionStart);
@@ -201,22 +127,22 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI CdromFromText(CHAR16 *ParameterText) {
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI MediaFromText(CHAR16 *ParameterText) {
-  return GuidNodeFromText(MediaProtocolSubType, ParameterText);
+  return GuidNodeFromText(MEDIA_PROTOCOL_DP, ParameterText);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI FvFromText(CHAR16 *ParameterText) {
-  return GuidNodeFromText(FvSubType, ParameterText);
+  return GuidNodeFromText(MEDIA_PIWG_FW_VOL_DP, ParameterText);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI FvFileFromText(CHAR16 *ParameterText) {
-  return GuidNodeFromText(FvFileSubType, ParameterText);
+  return GuidNodeFromText(MEDIA_PIWG_FW_FILE_DP, ParameterText);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI OffsetFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *StartText = NextParameter(&Cursor);
   const CHAR16 *EndText = NextParameter(&Cursor);
-  RELATIVE_OFFSET_NODE *Node = NewNode<RELATIVE_OFFSET_NODE>(MEDIA_DEVICE_PATH, RelativeOffsetSubType);
+  RELATIVE_OFFSET_NODE *Node = NewNode<RELATIVE_OFFSET_NODE>(MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP);
   if (Node == nullptr) return nullptr;
   ScanNumber64(StartText, Node->StartingOffset);
   ScanNumber64(EndText, Node->EndingOffset);

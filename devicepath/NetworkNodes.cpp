@@ -5,10 +5,9 @@
 #include "ByteAccess.h"
 #include "FirmwareServices.h"
 #include "NodeLayout.h"
-#include "TextForms.h"
 #include "TextScan.h"
 
-using devicepath::NewNode;
+using namespace devicepath;
 
 namespace {
 
@@ -74,23 +73,21 @@ UINT8 StatefulOrigin(const CHAR16 *Text) {
 
 UINTN MacAddressSize(UINT8 IfType) { return IfType <= 1 ? 6 : sizeof(MAC_ADDR_DEVICE_PATH::MacAddress); }
 
-}  // namespace
-
-extern "C" {
-
+// 17 for exactly "UDP", 6 for exactly "TCP", otherwise ScanNumber(Text).
 UINTN ScanIpProtocol(const CHAR16 *Text) {
   if (MatchWord(Text, u"UDP")) return IP_PROTOCOL_UDP;
   if (MatchWord(Text, u"TCP")) return IP_PROTOCOL_TCP;
   return ScanNumber(Text);
 }
 
+// The 16 bytes as eight groups of four hex digits joined by ':', nothing dropped or compressed.
 VOID AppendIpv6Address(TEXT_ACCUMULATOR *Accumulator, const UINT8 *Address) {
   for (UINTN Group = 0; Group < 8; ++Group)
     AppendFormatted(Accumulator, Group == 0 ? u"%02x%02x" : u":%02x%02x", UINT32{Address[2 * Group]},
                     UINT32{Address[2 * Group + 1]});
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace devicepath {
 

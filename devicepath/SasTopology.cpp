@@ -1,7 +1,7 @@
 // The SAS topology group: the four parameters (SASSATA, Location, Connect, DriveBay) that the SAS Ex node
 // and the SAS vendor node share, to and from their 16-bit DeviceTopology word.
 #include "NodeLayout.h"
-#include "TextForms.h"
+#include "StorageNodes.h"
 #include "TextScan.h"
 
 namespace {

@@ -1,80 +1,17 @@
 // Readers and writers of the messaging storage and bus nodes: ATAPI, SCSI, Fibre Channel (and Ex), IEEE
 // 1394, I2O, InfiniBand, logical unit, SATA, SAS Ex, NVMe namespace, UFS, SD and eMMC.
+#include "StorageNodes.h"
+
 #include "ByteAccess.h"
 #include "DevicePath.h"
 #include "NodeLayout.h"
-#include "TextForms.h"
 #include "TextScan.h"
+
+using namespace devicepath;
 
 namespace {
 
 constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
-
-// Node fields are byte arrays: nodes sit at any address inside a path, so every field goes through
-// bytes::ReadLe/ReadBe.
-struct ATAPI_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 PrimarySecondary;
-  UINT8 SlaveMaster;
-  UINT8 Lun[2];
-};
-LAYOUT_SIZE(ATAPI_DEVICE_PATH, 8);
-LAYOUT_OFFSET(ATAPI_DEVICE_PATH, Lun, 6);
-
-struct F1394_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 Reserved[4];
-  UINT8 Guid[8];
-};
-LAYOUT_SIZE(F1394_DEVICE_PATH, 16);
-LAYOUT_OFFSET(F1394_DEVICE_PATH, Guid, 8);
-
-struct INFINIBAND_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 ResourceFlags[4];
-  UINT8 PortGid[16];
-  UINT8 ServiceId[8];
-  UINT8 TargetPortId[8];
-  UINT8 DeviceId[8];
-};
-LAYOUT_SIZE(INFINIBAND_DEVICE_PATH, 48);
-LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, PortGid, 8);
-LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, ServiceId, 24);
-LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, TargetPortId, 32);
-LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, DeviceId, 40);
-
-// WWN and Lun hold their numbers most significant byte first.
-struct FIBRECHANNELEX_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 Reserved[4];
-  UINT8 WWN[8];
-  UINT8 Lun[8];
-};
-LAYOUT_SIZE(FIBRECHANNELEX_DEVICE_PATH, 24);
-LAYOUT_OFFSET(FIBRECHANNELEX_DEVICE_PATH, WWN, 8);
-LAYOUT_OFFSET(FIBRECHANNELEX_DEVICE_PATH, Lun, 16);
-
-// SasAddress and Lun hold their numbers most significant byte first.
-struct SASEX_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 SasAddress[8];
-  UINT8 Lun[8];
-  UINT8 DeviceTopology[2];
-  UINT8 RelativeTargetPort[2];
-};
-LAYOUT_SIZE(SASEX_DEVICE_PATH, 24);
-LAYOUT_OFFSET(SASEX_DEVICE_PATH, Lun, 12);
-LAYOUT_OFFSET(SASEX_DEVICE_PATH, DeviceTopology, 20);
-LAYOUT_OFFSET(SASEX_DEVICE_PATH, RelativeTargetPort, 22);
-
-// NamespaceUuid is the EUI-64 as a little-endian number: the text's first group is its last byte.
-struct NVME_NAMESPACE_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 NamespaceId[4];
-  UINT8 NamespaceUuid[8];
-};
-LAYOUT_SIZE(NVME_NAMESPACE_DEVICE_PATH, 16);
-LAYOUT_OFFSET(NVME_NAMESPACE_DEVICE_PATH, NamespaceUuid, 8);
 
 constexpr UINTN EuiGroups = 8;
 
@@ -94,14 +31,42 @@ struct NumberKind {
   NumberField Fields[3];
 };
 
-constexpr NumberKind Scsi{u"Scsi", 0x02, 8, 2, {{4, 2, false}, {6, 2, false}}};
-constexpr NumberKind Fibre{u"Fibre", 0x03, 24, 2, {{8, 8, false}, {16, 8, false}}};  // Reserved at 4
-constexpr NumberKind I2o{u"I2O", 0x06, 8, 1, {{4, 4, false}}};
-constexpr NumberKind Unit{u"Unit", 0x11, 5, 1, {{4, 1, false}}};
-constexpr NumberKind Sata{u"Sata", 0x12, 10, 3, {{4, 2, false}, {6, 2, true}, {8, 2, false}}};
-constexpr NumberKind Ufs{u"UFS", 0x19, 6, 2, {{4, 1, false}, {5, 1, false}}};
-constexpr NumberKind Sd{u"SD", 0x1A, 5, 1, {{4, 1, false}}};
-constexpr NumberKind Emmc{u"eMMC", 0x1D, 5, 1, {{4, 1, false}}};
+// A field of a layout: where it sits and how many bytes it has.
+#define NUMBER_FIELD(Layout, Field, EmptyAllOnes) \
+  NumberField { __builtin_offsetof(Layout, Field), sizeof(Layout::Field), EmptyAllOnes }
+
+constexpr NumberKind Scsi{u"Scsi",
+                          MSG_SCSI_DP,
+                          sizeof(SCSI_DEVICE_PATH),
+                          2,
+                          {NUMBER_FIELD(SCSI_DEVICE_PATH, Pun, false), NUMBER_FIELD(SCSI_DEVICE_PATH, Lun, false)}};
+constexpr NumberKind Fibre{
+    u"Fibre",
+    MSG_FIBRECHANNEL_DP,
+    sizeof(FIBRECHANNEL_DEVICE_PATH),
+    2,
+    {NUMBER_FIELD(FIBRECHANNEL_DEVICE_PATH, WWN, false), NUMBER_FIELD(FIBRECHANNEL_DEVICE_PATH, Lun, false)}};
+constexpr NumberKind I2o{u"I2O", MSG_I2O_DP, sizeof(I2O_DEVICE_PATH), 1, {NUMBER_FIELD(I2O_DEVICE_PATH, Tid, false)}};
+constexpr NumberKind Unit{u"Unit",
+                          MSG_DEVICE_LOGICAL_UNIT_DP,
+                          sizeof(DEVICE_LOGICAL_UNIT_DEVICE_PATH),
+                          1,
+                          {NUMBER_FIELD(DEVICE_LOGICAL_UNIT_DEVICE_PATH, Lun, false)}};
+constexpr NumberKind Sata{
+    u"Sata",
+    MSG_SATA_DP,
+    sizeof(SATA_DEVICE_PATH),
+    3,
+    {NUMBER_FIELD(SATA_DEVICE_PATH, HBAPortNumber, false),
+     NUMBER_FIELD(SATA_DEVICE_PATH, PortMultiplierPortNumber, true), NUMBER_FIELD(SATA_DEVICE_PATH, Lun, false)}};
+constexpr NumberKind Ufs{u"UFS",
+                         MSG_UFS_DP,
+                         sizeof(UFS_DEVICE_PATH),
+                         2,
+                         {NUMBER_FIELD(UFS_DEVICE_PATH, Pun, false), NUMBER_FIELD(UFS_DEVICE_PATH, Lun, false)}};
+constexpr NumberKind Sd{u"SD", MSG_SD_DP, sizeof(SD_DEVICE_PATH), 1, {NUMBER_FIELD(SD_DEVICE_PATH, SlotNumber, false)}};
+constexpr NumberKind Emmc{
+    u"eMMC", MSG_EMMC_DP, sizeof(EMMC_DEVICE_PATH), 1, {NUMBER_FIELD(EMMC_DEVICE_PATH, SlotNumber, false)}};
 
 // Fields lie after the header, in order, without overlap, and the last one ends the node.
 constexpr bool LaidOut(const NumberKind &Kind) {
@@ -206,7 +171,7 @@ VOID EFIAPI EmmcToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROT
 
 // Ata(PrimarySecondary,SlaveMaster,Lun); each of the first two is its word or a number.
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI AtaFromText(CHAR16 *ParameterText) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x01, sizeof(ATAPI_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_ATAPI_DP, sizeof(ATAPI_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   auto *Ata = reinterpret_cast<ATAPI_DEVICE_PATH *>(Node);
   CHAR16 *Cursor = ParameterText;
@@ -238,7 +203,7 @@ VOID EFIAPI AtaToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTO
 
 // The Guid digits are always hexadecimal, with or without 0x.
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI I1394FromText(CHAR16 *ParameterText) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x04, sizeof(F1394_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_1394_DP, sizeof(F1394_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *GuidText = NextParameter(&Cursor);
@@ -253,7 +218,8 @@ VOID EFIAPI I1394ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PRO
 
 // A PortGid that is not a well-formed GUID stays all zero; the other fields are still read.
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI InfinibandFromText(CHAR16 *ParameterText) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x09, sizeof(INFINIBAND_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_INFINIBAND_DP, sizeof(INFINIBAND_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   auto *Infiniband = reinterpret_cast<INFINIBAND_DEVICE_PATH *>(Node);
   CHAR16 *Cursor = ParameterText;
@@ -279,7 +245,8 @@ VOID EFIAPI InfinibandToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PAT
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI FibreExFromText(CHAR16 *ParameterText) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x15, sizeof(FIBRECHANNELEX_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_FIBRECHANNELEX_DP, sizeof(FIBRECHANNELEX_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   auto *FibreEx = reinterpret_cast<FIBRECHANNELEX_DEVICE_PATH *>(Node);
   CHAR16 *Cursor = ParameterText;
@@ -306,7 +273,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI SasExFromText(CHAR16 *ParameterText) {
   const CHAR16 *Location = NextParameter(&Cursor);
   const CHAR16 *Connect = NextParameter(&Cursor);
   const CHAR16 *DriveBay = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x16, sizeof(SASEX_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_SASEX_DP, sizeof(SASEX_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   auto *SasEx = reinterpret_cast<SASEX_DEVICE_PATH *>(Node);
   StoreBe64(SasEx->SasAddress, Address);
@@ -326,7 +293,8 @@ VOID EFIAPI SasExToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PRO
 
 // NVMe(NamespaceId,EUI): the EUI is eight hex groups split at '-'; the first group is the last byte.
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI NvmeFromText(CHAR16 *ParameterText) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x17, sizeof(NVME_NAMESPACE_DEVICE_PATH));
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewDeviceNode(MESSAGING_DEVICE_PATH, MSG_NVME_NAMESPACE_DP, sizeof(NVME_NAMESPACE_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   auto *Nvme = reinterpret_cast<NVME_NAMESPACE_DEVICE_PATH *>(Node);
   CHAR16 *Cursor = ParameterText;

@@ -1,26 +1,13 @@
 // The UART node: Uart(BaudRate,DataBits,Parity,StopBits).
+#include "UartNodes.h"
+
 #include "ByteAccess.h"
 #include "NodeLayout.h"
-#include "TextForms.h"
 #include "TextScan.h"
 
-namespace {
+using namespace devicepath;
 
-// UART node: zero in BaudRate, DataBits, Parity or StopBits means the port's default.
-struct UART_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 Reserved[4];
-  UINT8 BaudRate[8];
-  UINT8 DataBits;
-  UINT8 Parity;
-  UINT8 StopBits;
-};
-LAYOUT_SIZE(UART_DEVICE_PATH, 19);
-LAYOUT_OFFSET(UART_DEVICE_PATH, Reserved, 4);
-LAYOUT_OFFSET(UART_DEVICE_PATH, BaudRate, 8);
-LAYOUT_OFFSET(UART_DEVICE_PATH, DataBits, 16);
-LAYOUT_OFFSET(UART_DEVICE_PATH, Parity, 17);
-LAYOUT_OFFSET(UART_DEVICE_PATH, StopBits, 18);
+namespace {
 
 constexpr UINT64 DefaultBaudRate = 115200;
 constexpr UINT8 DefaultDataBits = 8;

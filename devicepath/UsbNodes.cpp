@@ -5,46 +5,23 @@
 #include "ByteAccess.h"
 #include "FirmwareServices.h"
 #include "NodeLayout.h"
-#include "TextForms.h"
 #include "TextScan.h"
+
+using namespace devicepath;
 
 namespace {
 
-// Node fields are byte arrays: nodes sit at any address inside a path.
-struct USB_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 ParentPortNumber;
-  UINT8 InterfaceNumber;
-};
-LAYOUT_SIZE(USB_DEVICE_PATH, 6);
-LAYOUT_OFFSET(USB_DEVICE_PATH, InterfaceNumber, 5);
-
-struct USB_CLASS_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 VendorId[2];
-  UINT8 ProductId[2];
-  UINT8 DeviceClass;
-  UINT8 DeviceSubClass;
-  UINT8 DeviceProtocol;
-};
-LAYOUT_SIZE(USB_CLASS_DEVICE_PATH, 11);
-LAYOUT_OFFSET(USB_CLASS_DEVICE_PATH, ProductId, 6);
-LAYOUT_OFFSET(USB_CLASS_DEVICE_PATH, DeviceClass, 8);
-LAYOUT_OFFSET(USB_CLASS_DEVICE_PATH, DeviceProtocol, 10);
-
-// The serial number follows, n CHAR16 code units without a NUL.
-struct USB_WWID_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 InterfaceNumber[2];
-  UINT8 VendorId[2];
-  UINT8 ProductId[2];
-};
-LAYOUT_SIZE(USB_WWID_DEVICE_PATH, 10);
-LAYOUT_OFFSET(USB_WWID_DEVICE_PATH, VendorId, 6);
-LAYOUT_OFFSET(USB_WWID_DEVICE_PATH, ProductId, 8);
-
 static_assert(sizeof(USB_WWID_DEVICE_PATH) + UINTN{2} * USB_WWID_SERIAL_LIMIT == 0xFFFF - 1,
               "USB WWID Length fits 16 bits");
+
+// The USB class family's shared reader takes one rule a keyword: which class codes its text gives. A code
+// "FromText" is the next parameter of the text; otherwise the node takes the rule's fixed code.
+struct USB_CLASS_TEXT_RULE {
+  BOOLEAN ClassFromText;
+  UINT8 Class;
+  BOOLEAN SubClassFromText;
+  UINT8 SubClass;
+};
 
 // An empty parameter gives all ones in the USB class node.
 // The field is as wide as AllOnes: its width goes to the scan observer.
@@ -77,9 +54,9 @@ void FailAccumulator(TEXT_ACCUMULATOR *Accumulator) {
   Accumulator->Capacity = TEXT_ACCUMULATOR_FAILED;
 }
 
-}  // namespace
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *UsbClassFromText(CHAR16 *ParameterText, const USB_CLASS_TEXT_RULE *Rule) {
+// The USB class node from a keyword's parameter text (split in place), or NULL when the pool is out of
+// memory.
+EFI_DEVICE_PATH_PROTOCOL *UsbClassFromText(CHAR16 *ParameterText, const USB_CLASS_TEXT_RULE *Rule) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x0F, sizeof(USB_CLASS_DEVICE_PATH));
   if (Node == nullptr) return nullptr;
   auto *UsbClass = reinterpret_cast<USB_CLASS_DEVICE_PATH *>(Node);
@@ -96,6 +73,8 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *UsbClassFromText(CHAR16 *ParameterText, con
   UsbClass->DeviceProtocol = static_cast<UINT8>(NumberOrAllOnes(Protocol, 0xFF));
   return Node;
 }
+
+}  // namespace
 
 namespace devicepath {
 

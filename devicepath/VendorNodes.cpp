@@ -1,44 +1,16 @@
 // Vendor-defined nodes: the generic VenHw/VenMsg/VenMedia forms, and the messaging GUIDs with text forms of
 // their own (terminal types, UART flow control, SAS, debug port).
+#include "VendorNodes.h"
+
 #include "ByteAccess.h"
 #include "Guids.h"
 #include "NodeLayout.h"
-#include "TextForms.h"
+#include "StorageNodes.h"
 #include "TextScan.h"
 
+using namespace devicepath;
+
 namespace {
-
-// Vendor-defined node: the GUID names the owner; vendor data follows up to Length.
-struct VENDOR_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 Guid[16];
-};
-LAYOUT_SIZE(VENDOR_DEVICE_PATH, 20);
-LAYOUT_OFFSET(VENDOR_DEVICE_PATH, Guid, 4);
-
-// Messaging vendor node with the UART flow-control GUID.
-struct UART_FLOW_CONTROL_DEVICE_PATH {
-  VENDOR_DEVICE_PATH Vendor;
-  UINT8 FlowControlMap[4];
-};
-LAYOUT_SIZE(UART_FLOW_CONTROL_DEVICE_PATH, 24);
-LAYOUT_OFFSET(UART_FLOW_CONTROL_DEVICE_PATH, FlowControlMap, 20);
-
-// Messaging vendor node with the SAS GUID; the integers are little-endian numbers, not byte arrays.
-struct SAS_DEVICE_PATH {
-  VENDOR_DEVICE_PATH Vendor;
-  UINT8 Reserved[4];
-  UINT8 SasAddress[8];
-  UINT8 Lun[8];
-  UINT8 DeviceTopology[2];
-  UINT8 RelativeTargetPort[2];
-};
-LAYOUT_SIZE(SAS_DEVICE_PATH, 44);
-LAYOUT_OFFSET(SAS_DEVICE_PATH, Reserved, 20);
-LAYOUT_OFFSET(SAS_DEVICE_PATH, SasAddress, 24);
-LAYOUT_OFFSET(SAS_DEVICE_PATH, Lun, 32);
-LAYOUT_OFFSET(SAS_DEVICE_PATH, DeviceTopology, 40);
-LAYOUT_OFFSET(SAS_DEVICE_PATH, RelativeTargetPort, 42);
 
 constexpr EFI_GUID PcAnsiGuid = PC_ANSI_TERMINAL_GUID;
 constexpr EFI_GUID Vt100Guid = VT100_TERMINAL_GUID;

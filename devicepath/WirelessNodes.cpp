@@ -1,41 +1,12 @@
 // Messaging wireless nodes: Bluetooth(...), Wi-Fi(...) and BluetoothLE(...).
+#include "WirelessNodes.h"
+
 #include "NodeLayout.h"
-#include "TextForms.h"
 #include "TextScan.h"
 
-using devicepath::NewNode;
+using namespace devicepath;
 
 namespace {
-
-constexpr UINT8 MsgBluetoothSubType = 0x1B;
-constexpr UINT8 MsgWiFiSubType = 0x1C;
-constexpr UINT8 MsgBluetoothLeSubType = 0x1E;
-
-// BLUETOOTH_DEVICE_PATH: the address in text order, first two digits at offset 4.
-struct BLUETOOTH_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 BD_ADDR[6];
-};
-LAYOUT_SIZE(BLUETOOTH_DEVICE_PATH, 10);
-LAYOUT_OFFSET(BLUETOOTH_DEVICE_PATH, BD_ADDR, 4);
-
-// WIFI_DEVICE_PATH: the network name, one byte a character, zero-filled; 32 bytes have no terminator.
-struct WIFI_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 SSId[32];
-};
-LAYOUT_SIZE(WIFI_DEVICE_PATH, 36);
-LAYOUT_OFFSET(WIFI_DEVICE_PATH, SSId, 4);
-
-// BLUETOOTH_LE_DEVICE_PATH.
-struct BLUETOOTH_LE_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 Address[6];
-  UINT8 AddressType;
-};
-LAYOUT_SIZE(BLUETOOTH_LE_DEVICE_PATH, 11);
-LAYOUT_OFFSET(BLUETOOTH_LE_DEVICE_PATH, Address, 4);
-LAYOUT_OFFSET(BLUETOOTH_LE_DEVICE_PATH, AddressType, 10);
 
 constexpr UINTN AddressSize = 6;
 constexpr UINTN SsidSize = sizeof(WIFI_DEVICE_PATH::SSId);
@@ -50,7 +21,7 @@ namespace devicepath {
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *AddressText = NextParameter(&Cursor);
-  auto *Node = NewNode<BLUETOOTH_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MsgBluetoothSubType);
+  auto *Node = NewNode<BLUETOOTH_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_DP);
   if (Node == nullptr) return nullptr;
   ScanAddress(AddressText, Node->BD_ADDR);
   return &Node->Header;
@@ -65,7 +36,7 @@ VOID EFIAPI BluetoothToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI WiFiFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   CHAR16 *Name = NextParameter(&Cursor);
-  auto *Node = NewNode<WIFI_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MsgWiFiSubType);
+  auto *Node = NewNode<WIFI_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_WIFI_DP);
   if (Node == nullptr) return nullptr;
   // A longer name is cut after its 32nd character, in the caller's text as well.
   const UINTN Length = BoundedLength(Name, SsidSize + 1);
@@ -88,7 +59,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothLeFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *AddressText = NextParameter(&Cursor);
   const CHAR16 *TypeText = NextParameter(&Cursor);
-  auto *Node = NewNode<BLUETOOTH_LE_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MsgBluetoothLeSubType);
+  auto *Node = NewNode<BLUETOOTH_LE_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_LE_DP);
   if (Node == nullptr) return nullptr;
   Node->AddressType = devicepath::FieldNumber<UINT8>(TypeText);
   ScanAddress(AddressText, Node->Address);

@@ -70,6 +70,13 @@ extern const NODE_LENGTH_ROW NodeLengthTable[];
    not fit its Length. */
 EFI_DEVICE_PATH_PROTOCOL *GenericNodeFromText(UINT8 Type, CHAR16 *ParameterText);
 
+/* "Hardware", "ACPI", "Messaging", "Media", "BBS", "End", or NULL for another Type. */
+const CHAR8 *DeviceNodeTypeName(UINT8 Type);
+
+/* The name of a node kind ("PCI", "USB", "Hard drive", "End of instance"...), or NULL for a kind the library
+   does not know. */
+const CHAR8 *DeviceNodeKindName(UINT8 Type, UINT8 SubType);
+
 PCIHOOK_EXTERN_C_END
 
 #endif

@@ -53,12 +53,8 @@ DEVICE_PATH_RESULT WalkDevicePath(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN Pa
                                   BOOLEAN AllowShortcuts, const DEVICE_PATH_TABLES *Tables,
                                   DEVICE_PATH_NODE_VISITOR Visit, VOID *Context);
 
-/* "Hardware", "ACPI", "Messaging", "Media", "BBS", "End", or NULL for another Type. */
-const CHAR8 *DeviceNodeTypeName(UINT8 Type);
-
-/* The name of a node kind ("PCI", "USB", "Hard drive", "End of instance"...), or NULL for a kind the library
-   does not know. */
-const CHAR8 *DeviceNodeKindName(UINT8 Type, UINT8 SubType);
+/* DeviceNodeTypeName and DeviceNodeKindName, which name the records' types and kinds, are declared in
+   DevicePathTables.h. */
 
 PCIHOOK_EXTERN_C_END
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../../devicepath/TextForms.h"
+#include "../../devicepath/StorageNodes.h"
 #include "FirmwareTest.h"
 #include "HexText.h"
 

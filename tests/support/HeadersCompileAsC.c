@@ -1,5 +1,4 @@
 /* Keeps the public headers valid C: the build compiles this file with a C compiler. */
-#include "AcpiNodes.h"
 #include "Base.h"
 #include "DevicePath.h"
 #include "DevicePathProtocols.h"
@@ -12,9 +11,7 @@
 #include "Guids.h"
 #include "HexReading.h"
 #include "LoadOption.h"
-#include "NetworkNodes.h"
 #include "PciDeviceHook.h"
 #include "PciDeviceHookLists.h"
 #include "TextAccumulator.h"
 #include "TextScan.h"
-#include "UsbNodes.h"
