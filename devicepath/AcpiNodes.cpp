@@ -28,14 +28,6 @@ constexpr UINTN IdentifierTextSize = 11;
 
 UINT32 Number32(const CHAR16 *Text) { return devicepath::FieldNumber<UINT32>(Text); }
 
-// Each character as its low byte, then a zero byte; returns the position after it.
-UINT8 *StoreNarrowed(UINT8 *To, const CHAR16 *Text, UINTN Length) {
-  for (UINTN i = 0; i < Length; ++i) *To++ = static_cast<UINT8>(Text[i]);
-  ReportNarrowed(Text, Length);
-  *To++ = 0;
-  return To;
-}
-
 // The three strings of an extended node, in node order, when each ends with its NUL inside the node.
 struct ExtendedStrings {
   const CHAR8 *Hid;
@@ -71,7 +63,7 @@ void IdentifierText(CHAR16 (&Text)[IdentifierTextSize], UINT32 Id) {
 EFI_DEVICE_PATH_PROTOCOL *PnpNodeFromText(CHAR16 *ParameterText, UINT32 Product) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *UidText = NextParameter(&Cursor);
-  auto *Node = NewNode<ACPI_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
+  auto *Node = NewNode<ACPI_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_DP);
   if (Node == nullptr) return nullptr;
   bytes::WriteLe<UINT32>(Node->HID, EISA_PNP_LETTERS | Product << 16);
   bytes::WriteLe<UINT32>(Node->UID, Number32(UidText));
@@ -105,7 +97,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *HidText = NextParameter(&Cursor);
   const CHAR16 *UidText = NextParameter(&Cursor);
-  auto *Node = NewNode<ACPI_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_DP, sizeof(ACPI_HID_DEVICE_PATH));
+  auto *Node = NewNode<ACPI_HID_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_DP);
   if (Node == nullptr) return nullptr;
   const bool Number = HidText[0] == u'0' && (HidText[1] == u'x' || HidText[1] == u'X');
   bytes::WriteLe<UINT32>(Node->HID, Number ? Number32(HidText) : EisaIdFromText(HidText));
@@ -194,10 +186,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiExFromText(CHAR16 *ParameterText) {
   bytes::WriteLe<UINT32>(Node->HID, EisaIdFromText(HidText));
   bytes::WriteLe<UINT32>(Node->CID, EisaIdFromText(CidText));
   bytes::WriteLe<UINT32>(Node->UID, Number32(UidText));
-  UINT8 *To = reinterpret_cast<UINT8 *>(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH);
-  To = StoreNarrowed(To, HidString, HidLength);
-  To = StoreNarrowed(To, UidString, UidLength);
-  StoreNarrowed(To, CidString, CidLength);
+  // Each string is followed by the zero byte the new node already holds there.
+  UINT8 *To = Tail(Node);
+  To = StoreNarrow(To, HidString, HidLength) + 1;
+  To = StoreNarrow(To, UidString, UidLength) + 1;
+  StoreNarrow(To, CidString, CidLength);
   return Done(Node);
 }
 
@@ -215,7 +208,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiExpFromText(CHAR16 *ParameterText) {
   bytes::WriteLe<UINT32>(Node->HID, EisaIdFromText(HidText));
   if (CidText[0] != 0 && CidText[0] != u'0') bytes::WriteLe<UINT32>(Node->CID, EisaIdFromText(CidText));
   // HIDSTR and CIDSTR stay empty: the zero bytes around UIDSTR.
-  StoreNarrowed(reinterpret_cast<UINT8 *>(Node) + sizeof(ACPI_EXTENDED_HID_DEVICE_PATH) + 1, UidString, UidLength);
+  StoreNarrow(Tail(Node) + 1, UidString, UidLength);
   return Done(Node);
 }
 
@@ -302,19 +295,19 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI AcpiAdrFromText(CHAR16 *ParameterText) {
   const UINTN Count = CountAddresses(ParameterText);
   if (Count > AdrLimit) return nullptr;
   const auto Length = static_cast<UINT16>(sizeof(EFI_DEVICE_PATH_PROTOCOL) + Count * AdrSize);
-  auto *Node = reinterpret_cast<UINT8 *>(NewDeviceNode(ACPI_DEVICE_PATH, ACPI_ADR_DP, Length));
+  auto *Node = NewNode<ACPI_ADR_DEVICE_PATH>(ACPI_DEVICE_PATH, ACPI_ADR_DP, Length);
   if (Node == nullptr) return nullptr;
+  // The first address is ADR; the others follow it to the node's end.
+  UINT8 *Addresses = reinterpret_cast<UINT8 *>(Node) + __builtin_offsetof(ACPI_ADR_DEVICE_PATH, ADR);
   CHAR16 *Cursor = ParameterText;
-  for (UINTN i = 0; i < Count; ++i)
-    bytes::WriteLe<UINT32>(Node + __builtin_offsetof(ACPI_ADR_DEVICE_PATH, ADR) + i * AdrSize,
-                           Number32(NextParameter(&Cursor)));
-  return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
+  for (UINTN i = 0; i < Count; ++i) bytes::WriteLe<UINT32>(Addresses + i * AdrSize, Number32(NextParameter(&Cursor)));
+  return Done(Node);
 }
 
 // Further addresses fill the Length past the first; a tail of fewer than 4 bytes is not one.
 VOID EFIAPI AcpiAdrToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Bytes = reinterpret_cast<const UINT8 *>(Node);
-  const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
+  const UINT8 *Bytes = BytesOf(Node);
+  const UINT16 Length = LengthOf(Node);
   AppendFormatted(Accumulator, u"AcpiAdr(0x%x", bytes::ReadLe<UINT32>(As<ACPI_ADR_DEVICE_PATH>(Node)->ADR));
   const UINTN Further = (Length - sizeof(ACPI_ADR_DEVICE_PATH)) / AdrSize;
   for (UINTN i = 0; i < Further; ++i)

@@ -14,22 +14,6 @@ namespace {
 constexpr UINT8 SignatureTypeMbr = 1;
 constexpr UINT8 SignatureTypeGpt = 2;
 
-constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
-
-// A GUID in the byte order a node stores it, for comparing with and copying into node fields.
-struct GuidBytes {
-  UINT8 Bytes[16];
-};
-
-constexpr GuidBytes NodeOrder(const EFI_GUID &Guid) {
-  GuidBytes Out{};
-  bytes::WriteLe<UINT32>(Out.Bytes, Guid.Data1);
-  bytes::WriteLe<UINT16>(Out.Bytes + 4, Guid.Data2);
-  bytes::WriteLe<UINT16>(Out.Bytes + 6, Guid.Data3);
-  for (UINTN i = 0; i < 8; ++i) Out.Bytes[8 + i] = Guid.Data4[i];
-  return Out;
-}
-
 // The RAM-disk types with a short text form, in the order the writer tries them.
 struct RamDiskForm {
   EFI_GUID Type;
@@ -43,23 +27,17 @@ constexpr RamDiskForm RamDiskForms[] = {
     {EFI_PERSISTENT_VIRTUAL_CD_GUID, u"PersistentVirtualCD(0x%lx,0x%lx,%d)"},
 };
 
-bool SameBytes(const UINT8 *Left, const UINT8 *Right, UINTN Count) {
-  for (UINTN i = 0; i < Count; ++i)
-    if (Left[i] != Right[i]) return false;
-  return true;
-}
-
 EFI_DEVICE_PATH_PROTOCOL *GuidNodeFromText(UINT8 SubType, CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *GuidText = NextParameter(&Cursor);
   GUID_NODE *Node = NewNode<GUID_NODE>(MEDIA_DEVICE_PATH, SubType);
   if (Node == nullptr) return nullptr;
   ScanGuid(GuidText, Node->Guid);  // a GUID that does not scan stays zero
-  return &Node->Header;
+  return Done(Node);
 }
 
 // The three leading parameters of every RAM-disk form; the caller's Cursor is left at the fourth.
-EFI_DEVICE_PATH_PROTOCOL *RamDiskFromParameters(CHAR16 **Cursor, const GuidBytes *Type) {
+EFI_DEVICE_PATH_PROTOCOL *RamDiskFromParameters(CHAR16 **Cursor, const EFI_GUID *Type) {
   const CHAR16 *StartText = NextParameter(Cursor);
   const CHAR16 *EndText = NextParameter(Cursor);
   const CHAR16 *InstanceText = NextParameter(Cursor);
@@ -69,17 +47,16 @@ EFI_DEVICE_PATH_PROTOCOL *RamDiskFromParameters(CHAR16 **Cursor, const GuidBytes
   ScanNumber64(EndText, Node->EndingAddr);
   bytes::WriteLe(Node->Instance, devicepath::FieldNumber<UINT16>(InstanceText));
   if (Type != nullptr) {
-    CopyBytes(Node->TypeGuid, Type->Bytes, sizeof Type->Bytes);
+    StoreGuid(Node->TypeGuid, *Type);
   } else {
     ScanGuid(NextParameter(Cursor), Node->TypeGuid);
   }
-  return &Node->Header;
+  return Done(Node);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *ShortRamDiskFromText(CHAR16 *ParameterText, const EFI_GUID &Type) {
-  const GuidBytes TypeBytes = NodeOrder(Type);
   CHAR16 *Cursor = ParameterText;
-  return RamDiskFromParameters(&Cursor, &TypeBytes);
+  return RamDiskFromParameters(&Cursor, &Type);
 }
 
 }  // namespace
@@ -110,7 +87,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI HdFromText(CHAR16 *ParameterText) {
   }
   ScanNumber64(StartText, Node->PartitionStart);
   ScanNumber64(SizeText, Node->PartitionSize);
-  return &Node->Header;
+  return Done(Node);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI CdromFromText(CHAR16 *ParameterText) {
@@ -123,7 +100,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI CdromFromText(CHAR16 *ParameterText) {
   bytes::WriteLe(Node->BootEntry, devicepath::FieldNumber<UINT32>(EntryText));
   ScanNumber64(StartText, Node->PartitionStart);
   ScanNumber64(SizeText, Node->PartitionSize);
-  return &Node->Header;
+  return Done(Node);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI MediaFromText(CHAR16 *ParameterText) {
@@ -146,7 +123,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI OffsetFromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   ScanNumber64(StartText, Node->StartingOffset);
   ScanNumber64(EndText, Node->EndingOffset);
-  return &Node->Header;
+  return Done(Node);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI RamDiskFromText(CHAR16 *ParameterText) {
@@ -171,7 +148,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI PersistentVirtualCdFromText(CHAR16 *ParameterTe
 }
 
 VOID EFIAPI HdToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Hd = reinterpret_cast<const HARDDRIVE_NODE *>(Node);
+  const auto *Hd = As<HARDDRIVE_NODE>(Node);
   // "%u": a partition number of 2^31 or more would otherwise print negative and not read back.
   const UINT32 Number = bytes::ReadLe<UINT32>(Hd->PartitionNumber);
   switch (Hd->SignatureType) {
@@ -191,7 +168,7 @@ VOID EFIAPI HdToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOC
 
 VOID EFIAPI CdromToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                         BOOLEAN) {
-  const auto *Cdrom = reinterpret_cast<const CDROM_NODE *>(Node);
+  const auto *Cdrom = As<CDROM_NODE>(Node);
   const UINT32 BootEntry = bytes::ReadLe<UINT32>(Cdrom->BootEntry);
   if (DisplayOnly) {
     AppendFormatted(Accumulator, u"CDROM(0x%x)", BootEntry);
@@ -204,9 +181,9 @@ VOID EFIAPI CdromToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PRO
 // The name ends at its NUL or, when the node holds none, at the node's end (an odd last byte is no code
 // unit). The count bounds "%s", which on its own would read on to a NUL past the node.
 VOID EFIAPI FilePathToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Name = reinterpret_cast<const UINT8 *>(Node) + HeaderSize;
-  const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
-  const UINTN Units = Length > HeaderSize ? (Length - HeaderSize) / sizeof(CHAR16) : 0;
+  const UINT8 *Name = Tail(As<FILEPATH_NODE>(Node));
+  const UINT16 Length = LengthOf(Node);
+  const UINTN Units = Length > sizeof(FILEPATH_NODE) ? (Length - sizeof(FILEPATH_NODE)) / sizeof(CHAR16) : 0;
   UINTN Count = 0;
   while (Count < Units && bytes::ReadLe<UINT16>(Name + Count * sizeof(CHAR16)) != 0) ++Count;
   // The engine reads "%s" text a byte pair at a time, so the name may sit at an odd address.
@@ -214,32 +191,31 @@ VOID EFIAPI FilePathToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_
 }
 
 VOID EFIAPI MediaToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  AppendFormatted(Accumulator, u"Media(%g)", reinterpret_cast<const GUID_NODE *>(Node)->Guid);
+  AppendFormatted(Accumulator, u"Media(%g)", As<GUID_NODE>(Node)->Guid);
 }
 
 VOID EFIAPI FvToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  AppendFormatted(Accumulator, u"Fv(%g)", reinterpret_cast<const GUID_NODE *>(Node)->Guid);
+  AppendFormatted(Accumulator, u"Fv(%g)", As<GUID_NODE>(Node)->Guid);
 }
 
 VOID EFIAPI FvFileToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  AppendFormatted(Accumulator, u"FvFile(%g)", reinterpret_cast<const GUID_NODE *>(Node)->Guid);
+  AppendFormatted(Accumulator, u"FvFile(%g)", As<GUID_NODE>(Node)->Guid);
 }
 
 VOID EFIAPI OffsetToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Offset = reinterpret_cast<const RELATIVE_OFFSET_NODE *>(Node);
+  const auto *Offset = As<RELATIVE_OFFSET_NODE>(Node);
   AppendFormatted(Accumulator, u"Offset(0x%lx,0x%lx)", bytes::ReadLe<UINT64>(Offset->StartingOffset),
                   bytes::ReadLe<UINT64>(Offset->EndingOffset));
 }
 
 // The four known disk types take their short form whatever the flags say; any other keeps its GUID.
 VOID EFIAPI RamDiskToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Disk = reinterpret_cast<const RAM_DISK_NODE *>(Node);
+  const auto *Disk = As<RAM_DISK_NODE>(Node);
   const UINT64 Start = bytes::ReadLe<UINT64>(Disk->StartingAddr);
   const UINT64 End = bytes::ReadLe<UINT64>(Disk->EndingAddr);
   const UINT32 Instance = bytes::ReadLe<UINT16>(Disk->Instance);
   for (const RamDiskForm &Form : RamDiskForms) {
-    const GuidBytes Type = NodeOrder(Form.Type);
-    if (SameBytes(Disk->TypeGuid, Type.Bytes, sizeof Type.Bytes)) {
+    if (SameGuid(Disk->TypeGuid, Form.Type)) {
       AppendFormatted(Accumulator, Form.Format, Start, End, Instance);
       return;
     }

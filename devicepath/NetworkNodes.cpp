@@ -19,16 +19,6 @@ constexpr UINTN DnsEntryLimit = (MaxNodeLength - sizeof(DNS_DEVICE_PATH)) / DNS_
 // Longer URI text keeps this many characters: the most a node can hold.
 constexpr UINTN UriLimit = MaxNodeLength - sizeof(URI_DEVICE_PATH);
 
-UINT16 LengthOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return bytes::ReadLe<UINT16>(Node->Length); }
-
-const UINT8 *BytesOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return reinterpret_cast<const UINT8 *>(Node); }
-
-// Text characters as node bytes: the low 8 bits of each code unit.
-void StoreNarrow(UINT8 *Destination, const CHAR16 *Text, UINTN Count) {
-  for (UINTN i = 0; i < Count; ++i) Destination[i] = static_cast<UINT8>(Text[i]);
-  ReportNarrowed(Text, Count);
-}
-
 // Bytes up to the first zero byte, or all Room of them when none is zero.
 UINTN NarrowLength(const UINT8 *Text, UINTN Room) {
   UINTN Length = 0;
@@ -95,17 +85,17 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI MacFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *AddressText = NextParameter(&Cursor);
   const CHAR16 *TypeText = NextParameter(&Cursor);
-  auto *Node = NewNode<MAC_ADDR_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, sizeof(MAC_ADDR_DEVICE_PATH));
+  auto *Node = NewNode<MAC_ADDR_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP);
   if (Node == nullptr) return nullptr;
   Node->IfType = devicepath::FieldNumber<UINT8>(TypeText);
   // An address without the full count of digits leaves the zero bytes.
   const UINTN Size = MacAddressSize(Node->IfType);
   ScanHexBytes(AddressText, 2 * Size, Node->MacAddress, Size);
-  return &Node->Header;
+  return Done(Node);
 }
 
 VOID EFIAPI MacToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
-  const auto *Node = reinterpret_cast<const MAC_ADDR_DEVICE_PATH *>(Header);
+  const auto *Node = As<MAC_ADDR_DEVICE_PATH>(Header);
   AppendFormatted(Accumulator, u"MAC(");
   const UINTN Size = MacAddressSize(Node->IfType);
   for (UINTN i = 0; i < Size; ++i) AppendFormatted(Accumulator, u"%02x", UINT32{Node->MacAddress[i]});
@@ -120,7 +110,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
   const CHAR16 *LocalText = NextParameter(&Cursor);
   const CHAR16 *GatewayText = NextParameter(&Cursor);
   const CHAR16 *MaskText = NextParameter(&Cursor);
-  auto *Node = NewNode<IPV4_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_IPV4_DP, sizeof(IPV4_DEVICE_PATH));
+  auto *Node = NewNode<IPV4_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_IPV4_DP);
   if (Node == nullptr) return nullptr;
   // An address that does not scan stays zero; the text carries no ports, so they stay zero too.
   ScanIpv4Address(RemoteText, Node->RemoteIpAddress);
@@ -134,12 +124,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
     ScanIpv4Address(GatewayText, Node->GatewayIpAddress);
     ScanIpv4Address(MaskText, Node->SubnetMask);
   }
-  return &Node->Header;
+  return Done(Node);
 }
 
 VOID EFIAPI Ipv4ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN DisplayOnly,
                        BOOLEAN) {
-  const auto *Node = reinterpret_cast<const IPV4_DEVICE_PATH *>(Header);
+  const auto *Node = As<IPV4_DEVICE_PATH>(Header);
   AppendFormatted(Accumulator, u"IPv4(");
   AppendIpv4Address(Accumulator, Node->RemoteIpAddress);
   if (!DisplayOnly) {
@@ -166,7 +156,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
   const CHAR16 *LocalText = NextParameter(&Cursor);
   const CHAR16 *PrefixText = NextParameter(&Cursor);
   const CHAR16 *GatewayText = NextParameter(&Cursor);
-  auto *Node = NewNode<IPV6_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_IPV6_DP, sizeof(IPV6_DEVICE_PATH));
+  auto *Node = NewNode<IPV6_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_IPV6_DP);
   if (Node == nullptr) return nullptr;
   ScanIpv6Address(RemoteText, Node->RemoteIpAddress);
   bytes::WriteLe(Node->Protocol, static_cast<UINT16>(ScanIpProtocol(ProtocolText)));
@@ -182,12 +172,12 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
     ScanIpv6Address(GatewayText, Node->GatewayIpAddress);
     Node->PrefixLength = devicepath::FieldNumber<UINT8>(PrefixText);
   }
-  return &Node->Header;
+  return Done(Node);
 }
 
 VOID EFIAPI Ipv6ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN DisplayOnly,
                        BOOLEAN) {
-  const auto *Node = reinterpret_cast<const IPV6_DEVICE_PATH *>(Header);
+  const auto *Node = As<IPV6_DEVICE_PATH>(Header);
   AppendFormatted(Accumulator, u"IPv6(");
   AppendIpv6Address(Accumulator, Node->RemoteIpAddress);
   if (!DisplayOnly) {
@@ -223,7 +213,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText) {
       NewNode<ISCSI_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_ISCSI_DP, sizeof(ISCSI_DEVICE_PATH) + NameLength + 1);
   if (Node == nullptr) return nullptr;
   // The zero byte after the name is NewDeviceNode's.
-  StoreNarrow(reinterpret_cast<UINT8 *>(Node) + sizeof(ISCSI_DEVICE_PATH), NameText, NameLength);
+  StoreNarrow(Tail(Node), NameText, NameLength);
   bytes::WriteLe(Node->TargetPortalGroupTag, devicepath::FieldNumber<UINT16>(TagText));
   UINT8 Lun[8];
   ScanNumber64(LunText, Lun);
@@ -236,11 +226,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText) {
   bytes::WriteLe(Node->LoginOption, LoginOption);
   const bool Tcp = *ProtocolText == 0 || MatchWord(ProtocolText, u"TCP");
   bytes::WriteLe(Node->NetworkProtocol, static_cast<UINT16>(Tcp ? 0 : 1));
-  return &Node->Header;
+  return Done(Node);
 }
 
 VOID EFIAPI IscsiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
-  const auto *Node = reinterpret_cast<const ISCSI_DEVICE_PATH *>(Header);
+  const auto *Node = As<ISCSI_DEVICE_PATH>(Header);
   const UINT16 Length = LengthOf(Header);
   // The name ends at its zero byte or, in a node without one, at the node's end.
   const UINT8 *Name = BytesOf(Header) + sizeof(ISCSI_DEVICE_PATH);
@@ -272,14 +262,14 @@ BOOLEAN EFIAPI IscsiLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, B
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI VlanFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *IdText = NextParameter(&Cursor);
-  auto *Node = NewNode<VLAN_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_VLAN_DP, sizeof(VLAN_DEVICE_PATH));
+  auto *Node = NewNode<VLAN_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_VLAN_DP);
   if (Node == nullptr) return nullptr;
   bytes::WriteLe(Node->VlanId, devicepath::FieldNumber<UINT16>(IdText));
-  return &Node->Header;
+  return Done(Node);
 }
 
 VOID EFIAPI VlanToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
-  const auto *Node = reinterpret_cast<const VLAN_DEVICE_PATH *>(Header);
+  const auto *Node = As<VLAN_DEVICE_PATH>(Header);
   AppendFormatted(Accumulator, u"Vlan(%d)", INT32{bytes::ReadLe<UINT16>(Node->VlanId)});
 }
 
@@ -305,7 +295,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText) {
   const CHAR16 *Mark = ParameterText;
   while (*Mark != 0 && *Mark != u'.' && *Mark != u':') ++Mark;
   Node->IsIPv6 = *Mark == u':' ? 1 : 0;
-  UINT8 *Entry = reinterpret_cast<UINT8 *>(Node) + sizeof(DNS_DEVICE_PATH);
+  UINT8 *Entry = Tail(Node);
   CHAR16 *Cursor = ParameterText;
   for (UINTN k = 0; k < Count; ++k, Entry += DNS_ENTRY_SIZE) {
     const CHAR16 *AddressText = NextParameter(&Cursor);
@@ -314,7 +304,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText) {
     else
       ScanIpv4Address(AddressText, Entry);
   }
-  return &Node->Header;
+  return Done(Node);
 }
 
 VOID EFIAPI DnsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
@@ -325,7 +315,7 @@ VOID EFIAPI DnsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTO
   const UINT8 *Entry = BytesOf(Header) + sizeof(DNS_DEVICE_PATH);
   for (UINTN k = 0; k < Count; ++k, Entry += DNS_ENTRY_SIZE) {
     if (k != 0) AppendFormatted(Accumulator, u",");
-    if (reinterpret_cast<const DNS_DEVICE_PATH *>(Header)->IsIPv6 == 0)
+    if (As<DNS_DEVICE_PATH>(Header)->IsIPv6 == 0)
       AppendIpv4Address(Accumulator, Entry);
     else
       AppendIpv6Address(Accumulator, Entry);
@@ -345,8 +335,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UriFromText(CHAR16 *ParameterText) {
   const UINTN UriLength = BoundedLength(UriText, UriLimit);
   auto *Node = NewNode<URI_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_URI_DP, sizeof(URI_DEVICE_PATH) + UriLength);
   if (Node == nullptr) return nullptr;
-  StoreNarrow(reinterpret_cast<UINT8 *>(Node) + sizeof(URI_DEVICE_PATH), UriText, UriLength);
-  return &Node->Header;
+  StoreNarrow(Tail(Node), UriText, UriLength);
+  return Done(Node);
 }
 
 // Printed straight from the node with its length as the precision, so no terminated copy (and no pool block

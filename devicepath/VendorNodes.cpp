@@ -29,28 +29,11 @@ constexpr UINT32 FlowControlMask = 3;
 constexpr UINT32 FlowControlHardware = 1;
 constexpr UINT32 FlowControlXonXoff = 2;
 
-// The GUID's in-memory form, written field by field so the node may sit at any address.
-void StoreGuid(UINT8 *Destination, const EFI_GUID &Guid) {
-  bytes::WriteLe(Destination, Guid.Data1);
-  bytes::WriteLe(Destination + 4, Guid.Data2);
-  bytes::WriteLe(Destination + 6, Guid.Data3);
-  for (UINTN i = 0; i < sizeof(Guid.Data4); ++i) Destination[8 + i] = Guid.Data4[i];
-}
-
-bool SameGuid(const UINT8 *Bytes, const EFI_GUID &Guid) {
-  if (bytes::ReadLe<UINT32>(Bytes) != Guid.Data1 || bytes::ReadLe<UINT16>(Bytes + 4) != Guid.Data2 ||
-      bytes::ReadLe<UINT16>(Bytes + 6) != Guid.Data3)
-    return false;
-  for (UINTN i = 0; i < sizeof(Guid.Data4); ++i)
-    if (Bytes[8 + i] != Guid.Data4[i]) return false;
-  return true;
-}
-
-UINT16 LengthOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return bytes::ReadLe<UINT16>(Node->Length); }
-
-// A messaging vendor node of the GUID with its fields after it zero.
-EFI_DEVICE_PATH_PROTOCOL *NewMessagingVendorNode(const EFI_GUID &Guid, UINT16 Length) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x0A, Length);
+// A messaging vendor node of the GUID with its fields after it zero; every vendor layout starts with the
+// vendor node's.
+template <typename Layout = VENDOR_DEVICE_PATH>
+Layout *NewMessagingVendorNode(const EFI_GUID &Guid) {
+  auto *Node = NewNode<Layout>(MESSAGING_DEVICE_PATH, MSG_VENDOR_DP);
   if (Node != nullptr) StoreGuid(reinterpret_cast<VENDOR_DEVICE_PATH *>(Node)->Guid, Guid);
   return Node;
 }
@@ -58,7 +41,7 @@ EFI_DEVICE_PATH_PROTOCOL *NewMessagingVendorNode(const EFI_GUID &Guid, UINT16 Le
 // The Length a short form reads; the generic form needs only the GUID.
 UINTN ShortFormLength(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AllowShortcuts) {
   if (Node->Type != MESSAGING_DEVICE_PATH || !AllowShortcuts) return sizeof(VENDOR_DEVICE_PATH);
-  const UINT8 *Guid = reinterpret_cast<const VENDOR_DEVICE_PATH *>(Node)->Guid;
+  const UINT8 *Guid = As<VENDOR_DEVICE_PATH>(Node)->Guid;
   // The terminal and debug-port forms show no field past the GUID.
   if (SameGuid(Guid, FlowControlGuid)) return sizeof(UART_FLOW_CONTROL_DEVICE_PATH);
   if (SameGuid(Guid, SasGuid)) return sizeof(SAS_DEVICE_PATH);
@@ -76,7 +59,7 @@ void AppendSas(TEXT_ACCUMULATOR *Accumulator, const SAS_DEVICE_PATH *Sas) {
 bool AppendShortForm(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node) {
   // Its caller checks the Length against ShortFormLength; a node handed over directly is checked here too.
   if (LengthOf(Node) < ShortFormLength(Node, TRUE)) return false;
-  const UINT8 *Guid = reinterpret_cast<const VENDOR_DEVICE_PATH *>(Node)->Guid;
+  const UINT8 *Guid = As<VENDOR_DEVICE_PATH>(Node)->Guid;
   const CHAR16 *Plain = nullptr;
   if (SameGuid(Guid, PcAnsiGuid)) {
     Plain = u"VenPcAnsi()";
@@ -87,8 +70,7 @@ bool AppendShortForm(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOC
   } else if (SameGuid(Guid, VtUtf8Guid)) {
     Plain = u"VenUtf8()";
   } else if (SameGuid(Guid, FlowControlGuid)) {
-    const UINT32 Map =
-        bytes::ReadLe<UINT32>(reinterpret_cast<const UART_FLOW_CONTROL_DEVICE_PATH *>(Node)->FlowControlMap);
+    const UINT32 Map = bytes::ReadLe<UINT32>(As<UART_FLOW_CONTROL_DEVICE_PATH>(Node)->FlowControlMap);
     const CHAR16 *Word = nullptr;
     switch (Map & FlowControlMask) {
       case 0:
@@ -107,7 +89,7 @@ bool AppendShortForm(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOC
     AppendFormatted(Accumulator, u"UartFlowCtrl(%s)", Word);
     return true;
   } else if (SameGuid(Guid, SasGuid)) {
-    AppendSas(Accumulator, reinterpret_cast<const SAS_DEVICE_PATH *>(Node));
+    AppendSas(Accumulator, As<SAS_DEVICE_PATH>(Node));
     return true;
   } else if (SameGuid(Guid, DebugPortGuid)) {
     Plain = u"DebugPort()";
@@ -122,7 +104,9 @@ bool AppendShortForm(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOC
 
 namespace devicepath {
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *VendorNodeFromText(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType) {
+// A vendor node of the given kind from "Guid,HexData"; NULL when it cannot be created or the data would not
+// fit its Length.
+EFI_DEVICE_PATH_PROTOCOL *VendorNodeFromText(CHAR16 *ParameterText, UINT8 Type, UINT8 SubType) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *GuidText = NextParameter(&Cursor);
   const CHAR16 *DataText = NextParameter(&Cursor);
@@ -130,51 +114,40 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *VendorNodeFromText(CHAR16 *ParameterText, U
   const UINTN Digits = BoundedLength(DataText, VendorDigitLimit + 1);
   if (Digits > VendorDigitLimit) return nullptr;
   const UINTN DataSize = (Digits + 1) / 2;
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewDeviceNode(Type, SubType, static_cast<UINT16>(sizeof(VENDOR_DEVICE_PATH) + DataSize));
+  auto *Node = NewNode<VENDOR_DEVICE_PATH>(Type, SubType, sizeof(VENDOR_DEVICE_PATH) + DataSize);
   if (Node == nullptr) return nullptr;
   // A malformed GUID, or data with an odd digit count or a non-hex digit, leaves the zeros NewDeviceNode wrote.
-  ScanGuid(GuidText, reinterpret_cast<VENDOR_DEVICE_PATH *>(Node)->Guid);
-  ScanHexBytes(DataText, 2 * DataSize, reinterpret_cast<UINT8 *>(Node) + sizeof(VENDOR_DEVICE_PATH), DataSize);
-  return Node;
+  ScanGuid(GuidText, Node->Guid);
+  ScanHexBytes(DataText, 2 * DataSize, Tail(Node), DataSize);
+  return Done(Node);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenHwFromText(CHAR16 *ParameterText) {
-  return VendorNodeFromText(ParameterText, HARDWARE_DEVICE_PATH, 0x04);
+  return VendorNodeFromText(ParameterText, HARDWARE_DEVICE_PATH, HW_VENDOR_DP);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenMsgFromText(CHAR16 *ParameterText) {
-  return VendorNodeFromText(ParameterText, MESSAGING_DEVICE_PATH, 0x0A);
+  return VendorNodeFromText(ParameterText, MESSAGING_DEVICE_PATH, MSG_VENDOR_DP);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenMediaFromText(CHAR16 *ParameterText) {
-  return VendorNodeFromText(ParameterText, MEDIA_DEVICE_PATH, 0x03);
+  return VendorNodeFromText(ParameterText, MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenPcAnsiFromText(CHAR16 *) {
-  return NewMessagingVendorNode(PcAnsiGuid, sizeof(VENDOR_DEVICE_PATH));
-}
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenPcAnsiFromText(CHAR16 *) { return Done(NewMessagingVendorNode(PcAnsiGuid)); }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100FromText(CHAR16 *) {
-  return NewMessagingVendorNode(Vt100Guid, sizeof(VENDOR_DEVICE_PATH));
-}
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100FromText(CHAR16 *) { return Done(NewMessagingVendorNode(Vt100Guid)); }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100PlusFromText(CHAR16 *) {
-  return NewMessagingVendorNode(Vt100PlusGuid, sizeof(VENDOR_DEVICE_PATH));
-}
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenVt100PlusFromText(CHAR16 *) { return Done(NewMessagingVendorNode(Vt100PlusGuid)); }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenUtf8FromText(CHAR16 *) {
-  return NewMessagingVendorNode(VtUtf8Guid, sizeof(VENDOR_DEVICE_PATH));
-}
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI VenUtf8FromText(CHAR16 *) { return Done(NewMessagingVendorNode(VtUtf8Guid)); }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI DebugPortFromText(CHAR16 *) {
-  return NewMessagingVendorNode(DebugPortGuid, sizeof(VENDOR_DEVICE_PATH));
-}
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI DebugPortFromText(CHAR16 *) { return Done(NewMessagingVendorNode(DebugPortGuid)); }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFlowCtrlFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Word = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(FlowControlGuid, sizeof(UART_FLOW_CONTROL_DEVICE_PATH));
+  auto *Node = NewMessagingVendorNode<UART_FLOW_CONTROL_DEVICE_PATH>(FlowControlGuid);
   if (Node == nullptr) return nullptr;
   UINT32 Map = 0;
   // "None" reads as any other text does; it is matched so that the scan observer sees it taken whole.
@@ -185,8 +158,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFlowCtrlFromText(CHAR16 *ParameterText) {
   } else if (MatchWord(Word, u"Hardware")) {
     Map = FlowControlHardware;
   }
-  bytes::WriteLe(reinterpret_cast<UART_FLOW_CONTROL_DEVICE_PATH *>(Node)->FlowControlMap, Map);
-  return Node;
+  bytes::WriteLe(Node->FlowControlMap, Map);
+  return Done(Node);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI SasFromText(CHAR16 *ParameterText) {
@@ -199,15 +172,14 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI SasFromText(CHAR16 *ParameterText) {
   const CHAR16 *ConnectText = NextParameter(&Cursor);
   const CHAR16 *DriveBayText = NextParameter(&Cursor);
   const CHAR16 *ReservedText = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(SasGuid, sizeof(SAS_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  auto *Sas = reinterpret_cast<SAS_DEVICE_PATH *>(Node);
+  SAS_DEVICE_PATH *Sas = NewMessagingVendorNode<SAS_DEVICE_PATH>(SasGuid);
+  if (Sas == nullptr) return nullptr;
   ScanNumber64(AddressText, Sas->SasAddress);
   ScanNumber64(LunText, Sas->Lun);
   bytes::WriteLe(Sas->RelativeTargetPort, devicepath::FieldNumber<UINT16>(RelativeTargetPortText));
   bytes::WriteLe(Sas->DeviceTopology, SasTopologyFromText(SasSataText, LocationText, ConnectText, DriveBayText));
   bytes::WriteLe(Sas->Reserved, devicepath::FieldNumber<UINT32>(ReservedText));
-  return Node;
+  return Done(Sas);
 }
 
 VOID EFIAPI VendorToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN,
@@ -224,8 +196,8 @@ VOID EFIAPI VendorToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PR
     default:
       break;
   }
-  const UINT8 *Bytes = reinterpret_cast<const UINT8 *>(Node);
-  AppendFormatted(Accumulator, u"Ven%s(%g", Kind, reinterpret_cast<const VENDOR_DEVICE_PATH *>(Node)->Guid);
+  const UINT8 *Bytes = BytesOf(Node);
+  AppendFormatted(Accumulator, u"Ven%s(%g", Kind, As<VENDOR_DEVICE_PATH>(Node)->Guid);
   const UINT16 Length = LengthOf(Node);
   if (Length > sizeof(VENDOR_DEVICE_PATH)) {
     AppendFormatted(Accumulator, u",");

@@ -24,11 +24,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothFromText(CHAR16 *ParameterText) {
   auto *Node = NewNode<BLUETOOTH_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_BLUETOOTH_DP);
   if (Node == nullptr) return nullptr;
   ScanAddress(AddressText, Node->BD_ADDR);
-  return &Node->Header;
+  return Done(Node);
 }
 
 VOID EFIAPI BluetoothToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
-  const UINT8 *A = reinterpret_cast<const BLUETOOTH_DEVICE_PATH *>(Header)->BD_ADDR;
+  const UINT8 *A = As<BLUETOOTH_DEVICE_PATH>(Header)->BD_ADDR;
   AppendFormatted(Accumulator, u"Bluetooth(%02x%02x%02x%02x%02x%02x)", UINT32{A[0]}, UINT32{A[1]}, UINT32{A[2]},
                   UINT32{A[3]}, UINT32{A[4]}, UINT32{A[5]});
 }
@@ -42,15 +42,14 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI WiFiFromText(CHAR16 *ParameterText) {
   const UINTN Length = BoundedLength(Name, SsidSize + 1);
   if (Length > SsidSize) Name[SsidSize] = 0;
   const UINTN Kept = Length > SsidSize ? SsidSize : Length;
-  for (UINTN i = 0; i < Kept; ++i) Node->SSId[i] = static_cast<UINT8>(Name[i]);
-  ReportNarrowed(Name, Kept);
-  return &Node->Header;
+  StoreNarrow(Node->SSId, Name, Kept);
+  return Done(Node);
 }
 
 VOID EFIAPI WiFiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
   // A copy with a zero byte after it, so that a name of all 32 bytes ends too.
   CHAR8 Name[SsidSize + 1];
-  CopyBytes(Name, reinterpret_cast<const WIFI_DEVICE_PATH *>(Header)->SSId, SsidSize);
+  CopyBytes(Name, As<WIFI_DEVICE_PATH>(Header)->SSId, SsidSize);
   Name[SsidSize] = 0;
   AppendFormatted(Accumulator, u"Wi-Fi(%a)", Name);
 }
@@ -63,11 +62,11 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BluetoothLeFromText(CHAR16 *ParameterText) {
   if (Node == nullptr) return nullptr;
   Node->AddressType = devicepath::FieldNumber<UINT8>(TypeText);
   ScanAddress(AddressText, Node->Address);
-  return &Node->Header;
+  return Done(Node);
 }
 
 VOID EFIAPI BluetoothLeToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
-  const auto *Node = reinterpret_cast<const BLUETOOTH_LE_DEVICE_PATH *>(Header);
+  const auto *Node = As<BLUETOOTH_LE_DEVICE_PATH>(Header);
   const UINT8 *A = Node->Address;
   AppendFormatted(Accumulator, u"BluetoothLE(%02x%02x%02x%02x%02x%02x,0x%02x)", UINT32{A[0]}, UINT32{A[1]},
                   UINT32{A[2]}, UINT32{A[3]}, UINT32{A[4]}, UINT32{A[5]}, UINT32{Node->AddressType});

@@ -2,7 +2,7 @@
 // conversions and utilities, driving this image's own tables and pool.
 #include "DevicePathProtocols.h"
 #include "DevicePathText.h"
-#include "FirmwareServices.h"
+#include "PoolServices.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Entry point of DevicePathServices.efi: publishes the device-path protocols the platform lacks.
 #include "DevicePathProtocols.h"
-#include "FirmwareServices.h"
+#include "PoolServices.h"
 
 namespace {
 
@@ -17,9 +17,8 @@ struct Service {
 }  // namespace
 
 extern "C" EFI_STATUS EFIAPI DevicePathServicesEntry(EFI_HANDLE /*ImageHandle*/, EFI_SYSTEM_TABLE *SystemTable) {
-  DriverSystemTable = SystemTable;
+  // Only the boot services are kept: the pool helpers and the calls below use them.
   DriverBootServices = SystemTable->BootServices;
-  DriverRuntimeServices = SystemTable->RuntimeServices;
 
   const Service All[] = {
       {&ToTextGuid, &DevicePathToTextInterface},

@@ -2,7 +2,6 @@
 
 extern "C" {
 EFI_SYSTEM_TABLE *DriverSystemTable;
-EFI_BOOT_SERVICES *DriverBootServices;
 EFI_RUNTIME_SERVICES *DriverRuntimeServices;
 BOOLEAN ResourceTypeAdjustEnabled = TRUE;
 }

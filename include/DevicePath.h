@@ -1,8 +1,9 @@
-/* The device-path node header, the node constructor and the library's pool and byte helpers. */
+/* The device-path node header and the node constructor, with the library's pool and byte helpers. */
 #ifndef PCIHOOK_DEVICE_PATH_H
 #define PCIHOOK_DEVICE_PATH_H
 
 #include "Base.h"
+#include "PoolMemory.h"
 
 PCIHOOK_EXTERN_C_BEGIN
 
@@ -28,11 +29,6 @@ LAYOUT_OFFSET(EFI_DEVICE_PATH_PROTOCOL, SubType, 1);
 LAYOUT_OFFSET(EFI_DEVICE_PATH_PROTOCOL, Length, 2);
 
 EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length);
-VOID *AllocateBuffer(UINTN Size);
-VOID *DuplicateBuffer(UINTN Size, const VOID *Source);
-VOID *ResizeBuffer(UINTN OldSize, UINTN NewSize, VOID *OldBuffer);
-VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count);
-VOID *ZeroBytes(VOID *Buffer, UINTN Count);
 
 PCIHOOK_EXTERN_C_END
 

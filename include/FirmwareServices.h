@@ -1,13 +1,14 @@
-/* Driver-wide state: the firmware tables start-up keeps, and the one policy flag. */
+/* PciDeviceHook.efi's own state: the firmware tables start-up keeps and the one policy flag, beside the
+   pool seam (PoolServices.h) that its entry point sets too. */
 #ifndef PCIHOOK_FIRMWARE_SERVICES_H
 #define PCIHOOK_FIRMWARE_SERVICES_H
 
 #include "FirmwareTables.h"
+#include "PoolServices.h"
 
 PCIHOOK_EXTERN_C_BEGIN
 
 extern EFI_SYSTEM_TABLE *DriverSystemTable;
-extern EFI_BOOT_SERVICES *DriverBootServices; /* every pool call of the library goes through it */
 extern EFI_RUNTIME_SERVICES *DriverRuntimeServices;
 extern BOOLEAN ResourceTypeAdjustEnabled;
 

@@ -4,6 +4,7 @@
 #include "ByteAccess.h"
 #include "DevicePathWalk.h"
 #include "PathSupport.h"
+#include "TextAccumulatorRoom.h"
 
 namespace paths {
 namespace {
@@ -17,29 +18,13 @@ constexpr UINTN WriterSlack = 256;
 // for every other piece.
 constexpr UINTN UnitsPerNodeByte = 3;
 
-// The holder's side of the accumulator the writers append to. It grows the block from the same pool and
-// keeps the accumulator's invariants: Text NUL-terminated at TextLength, Capacity its size in bytes.
+// The holder's side of the accumulator the writers append to: room made by the accumulator's own routine,
+// characters written into it keeping the text NUL-terminated at TextLength.
 struct PathText {
   const DEVICE_PATH_TABLES &Tables;
   TEXT_ACCUMULATOR Accumulator{};
 
-  bool Reserve(UINTN Units) {
-    UINTN Needed = 0;
-    if (__builtin_add_overflow(Accumulator.TextLength, Units, &Needed) || __builtin_add_overflow(Needed, 1, &Needed) ||
-        __builtin_mul_overflow(Needed, sizeof(CHAR16), &Needed))
-      return false;
-    if (Accumulator.Text != nullptr && Needed <= Accumulator.Capacity) return true;
-    UINTN NewCapacity = 0;
-    if (__builtin_mul_overflow(Needed, 2, &NewCapacity)) return false;
-    auto *Grown = static_cast<CHAR16 *>(Allocate(Tables, NewCapacity));
-    if (Grown == nullptr) return false;
-    if (Accumulator.Text != nullptr) __builtin_memcpy(Grown, Accumulator.Text, Accumulator.TextLength * sizeof(CHAR16));
-    Grown[Accumulator.TextLength] = u'\0';
-    Release(Tables, Accumulator.Text);
-    Accumulator.Text = Grown;
-    Accumulator.Capacity = NewCapacity;
-    return true;
-  }
+  bool Reserve(UINTN Units) { return text::ReserveUnits(&Accumulator, Units); }
 
   // Call after Reserve.
   void Put(CHAR16 Unit) {

@@ -2,7 +2,7 @@
 # Builds both images twice, each time from a copy of the sources in another folder into another build
 # folder, and checks that the two builds are byte for byte the same, that neither image holds the name of a
 # folder it was built in, and that the host build's images (build/host/image, when present) are the same too.
-# Prints each image's SHA-256, with a note when README.md lists another.
+# Prints each image's SHA-256, with a note when docs/images.md lists another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -43,8 +43,8 @@ for image in "${images[@]}"; do
   fi
   figure=$(sha256sum "$first" | cut -d' ' -f1)
   echo "$figure  $image"
-  # The README's figures are those of a release; a changed source changes them, which is no failure here.
-  grep -q "^    $figure  $image\$" README.md ||
-    echo "check-reproducible: note: README.md lists another SHA-256 for $image (update it for a release)"
+  # The figures in docs/images.md are those of a release; a changed source changes them, which is no failure here.
+  grep -q "^    $figure  $image\$" docs/images.md ||
+    echo "check-reproducible: note: docs/images.md lists another SHA-256 for $image (update it for a release)"
 done
 exit $status

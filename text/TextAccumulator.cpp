@@ -4,9 +4,9 @@
 
 #include <stdarg.h>
 
-#include "DevicePath.h"
-#include "FirmwareServices.h"
 #include "Format.h"
+#include "PoolServices.h"
+#include "TextAccumulatorRoom.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ bool IsFailed(const TEXT_ACCUMULATOR *Accumulator) {
 }
 
 CHAR16 *Fail(TEXT_ACCUMULATOR *Accumulator) {
-  if (Accumulator->Text != nullptr) DriverBootServices->FreePool(Accumulator->Text);
+  FreeBuffer(Accumulator->Text);
   Accumulator->Text = nullptr;
   Accumulator->TextLength = 0;
   Accumulator->Capacity = TEXT_ACCUMULATOR_FAILED;
@@ -64,6 +64,25 @@ bool WriteIntoRoom(TEXT_ACCUMULATOR *Accumulator, const CHAR16 *Format, va_list 
 }
 
 }  // namespace
+
+bool text::ReserveUnits(TEXT_ACCUMULATOR *Accumulator, UINTN Units) {
+  UINTN Needed = 0;
+  if (__builtin_add_overflow(Accumulator->TextLength, Units, &Needed) || __builtin_add_overflow(Needed, 1, &Needed) ||
+      __builtin_mul_overflow(Needed, sizeof(CHAR16), &Needed))
+    return false;
+  if (Accumulator->Text != nullptr && Needed <= Accumulator->Capacity) return true;
+  UINTN NewCapacity = 0;
+  if (__builtin_mul_overflow(Needed, 2, &NewCapacity)) return false;
+  auto *Grown = static_cast<CHAR16 *>(AllocateBuffer(NewCapacity));
+  if (Grown == nullptr) return false;
+  if (Accumulator->Text != nullptr)
+    __builtin_memcpy(Grown, Accumulator->Text, Accumulator->TextLength * sizeof(CHAR16));
+  Grown[Accumulator->TextLength] = u'\0';
+  FreeBuffer(Accumulator->Text);
+  Accumulator->Text = Grown;
+  Accumulator->Capacity = NewCapacity;
+  return true;
+}
 
 extern "C" CHAR16 *AppendFormatted(TEXT_ACCUMULATOR *Accumulator, const CHAR16 *Format, ...) {
   if (IsFailed(Accumulator)) return nullptr;

@@ -28,7 +28,7 @@ payload[devpath]="bin/devpath share/bash-completion/completions/devpath share/ma
 payload[$library_package]="$libdir/libpcidevicehook.so.$soversion $libdir/libpcidevicehook.so.$version"
 payload[libpcidevicehook-dev]="$(printf 'include/PciDeviceHook/%s ' Base.h DevicePath.h DevicePathHost.h \
   DevicePathProtocols.h DevicePathTables.h DevicePathText.h DevicePathWalk.h FirmwareTables.h Guids.h LoadOption.h \
-  PciDeviceHook.h TextAccumulator.h)
+  PciDeviceHook.h PoolMemory.h TextAccumulator.h)
   $libdir/libpcidevicehook.a $libdir/libpcidevicehook.so
   $(printf "$libdir/cmake/PciDeviceHook/%s " PciDeviceHookConfig.cmake PciDeviceHookConfigVersion.cmake \
     PciDeviceHookTargets.cmake PciDeviceHookTargets-CONFIG.cmake)

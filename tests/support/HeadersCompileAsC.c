@@ -13,5 +13,7 @@
 #include "LoadOption.h"
 #include "PciDeviceHook.h"
 #include "PciDeviceHookLists.h"
+#include "PoolMemory.h"
+#include "PoolServices.h"
 #include "TextAccumulator.h"
 #include "TextScan.h"

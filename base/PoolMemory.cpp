@@ -1,6 +1,5 @@
-// Node constructor and the pool and byte helpers that the whole text library allocates and copies with.
-#include "DevicePath.h"
-#include "FirmwareServices.h"
+// The pool seam and the pool and byte helpers that the whole library allocates and copies with.
+#include "PoolServices.h"
 
 namespace {
 
@@ -17,6 +16,8 @@ inline void StoreWord(UINT8 *To, UINT64 Word) { __builtin_memcpy(To, &Word, size
 }  // namespace
 
 extern "C" {
+
+EFI_BOOT_SERVICES *DriverBootServices;
 
 VOID *AllocateBuffer(UINTN Size) {
   VOID *Block = nullptr;
@@ -38,6 +39,10 @@ VOID *ResizeBuffer(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
   CopyBytes(Block, OldBuffer, OldSize < NewSize ? OldSize : NewSize);
   DriverBootServices->FreePool(OldBuffer);
   return Block;
+}
+
+VOID FreeBuffer(VOID *Buffer) {
+  if (Buffer != nullptr) DriverBootServices->FreePool(Buffer);
 }
 
 VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count) {
@@ -64,18 +69,6 @@ VOID *ZeroBytes(VOID *Buffer, UINTN Count) {
   for (UINTN Words = Count / 8; Words != 0; --Words, To += 8) StoreWord(To, 0);
   for (UINTN Rest = Count % 8; Rest != 0; --Rest) *To++ = 0;
   return Buffer;
-}
-
-EFI_DEVICE_PATH_PROTOCOL *NewDeviceNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
-  if (Length < sizeof(EFI_DEVICE_PATH_PROTOCOL)) return nullptr;
-  auto *Node = static_cast<EFI_DEVICE_PATH_PROTOCOL *>(AllocateBuffer(Length));
-  if (Node == nullptr) return nullptr;
-  ZeroBytes(Node, Length);
-  Node->Type = Type;
-  Node->SubType = SubType;
-  Node->Length[0] = static_cast<UINT8>(Length);
-  Node->Length[1] = static_cast<UINT8>(Length >> 8);
-  return Node;
 }
 
 }  // extern "C"
