@@ -39,10 +39,16 @@ struct NodeSpan {
 // parameter may hold either. On a malformed node text it returns a failure with its position.
 DEVICE_PATH_RESULT ScanNodeText(const CHAR16 *Text, UINTN Start, NodeSpan *Span);
 
-// Whether every text the writer of this kind writes reads back, through Tables' readers, as one node of the
-// kind and holds nothing a front end must not show: known for the library's own tables, whose index says
-// so once a kind; for any other tables false, and each node's text is checked.
-bool WriterTextAlwaysReadsBack(const DEVICE_PATH_TABLES &Tables, UINT8 Type, UINT8 SubType);
+// What the tables hold for one node kind: its writer and length rows (NULL for none), and whether every
+// text the writer writes reads back, through Tables' readers, as one node of the kind and holds nothing a
+// front end must not show. That is known for the library's own tables, whose index says so once a kind, and
+// found with one probe of it; for any other tables it is false, and each node's text is checked.
+struct NodeKindRows {
+  const NODE_WRITER_ROW *Writer;
+  const NODE_LENGTH_ROW *Length;
+  bool TextReadsBack;
+};
+NodeKindRows FindNodeKind(const DEVICE_PATH_TABLES &Tables, UINT8 Type, UINT8 SubType);
 
 // What strict reading hangs on the conversion: called around each keyword node's reader. BeforeReader gets
 // the reader's parameter text (the conversion's copy, which the reader splits in place); AfterReader the node

@@ -77,6 +77,7 @@ bool IsUnsafeUnit(CHAR16 c) {
 bool HoldsUnsafeUnit(const CHAR16 *Text) {
   for (UINTN i = 0; Text[i] != u'\0'; ++i) {
     const CHAR16 c = Text[i];
+    if (c - 0x20u < 0x5Fu) continue;  // printable ASCII, most of every text, on one compare
     if (c >= 0xD800 && c <= 0xDBFF && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
       ++i;
       continue;
@@ -135,10 +136,8 @@ enum class Written { Node, Generic, InstanceEnd, OutOfMemory };
 
 Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 Length, BOOLEAN DisplayOnly,
                   BOOLEAN AllowShortcuts, bool AfterNode) {
-  const NODE_WRITER_ROW *Row = FindNodeWriter(Text.Tables.Writers, Node->Type, Node->SubType);
-  const bool UseWriter =
-      Row != nullptr &&
-      NodeFitsWriter(FindNodeLength(Text.Tables.Lengths, Node->Type, Node->SubType), Node, DisplayOnly, AllowShortcuts);
+  const NodeKindRows Kind = FindNodeKind(Text.Tables, Node->Type, Node->SubType);
+  const bool UseWriter = Kind.Writer != nullptr && NodeFitsWriter(Kind.Length, Node, DisplayOnly, AllowShortcuts);
   const bool InstanceEnd =
       UseWriter && Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_INSTANCE_DEVICE_PATH_SUBTYPE;
   if (!Text.Reserve(WriterSlack + UnitsPerNodeByte * Length)) return Written::OutOfMemory;
@@ -146,11 +145,11 @@ Written WriteNode(PathText &Text, const EFI_DEVICE_PATH_PROTOCOL *Node, UINT16 L
   if (AfterNode && !InstanceEnd) Text.Put(u'/');
   const UINTN Start = Text.Accumulator.TextLength;
   if (UseWriter) {
-    Row->Writer(&Text.Accumulator, Node, DisplayOnly, AllowShortcuts);
+    Kind.Writer->Writer(&Text.Accumulator, Node, DisplayOnly, AllowShortcuts);
     // The accumulator drops its text when it cannot grow.
     if (Text.Accumulator.Text == nullptr) return Written::OutOfMemory;
     if (InstanceEnd) return Written::InstanceEnd;
-    if (WriterTextAlwaysReadsBack(Text.Tables, Node->Type, Node->SubType)) return Written::Node;
+    if (Kind.TextReadsBack) return Written::Node;
     const ReadBack Check = CheckReadBack(Text.Tables, Text.Accumulator.Text, Start, Node, DisplayOnly);
     if (Check == ReadBack::OutOfMemory) return Written::OutOfMemory;
     if (Check == ReadBack::SameKind) return Written::Node;

@@ -125,6 +125,7 @@ struct Piece {
 };
 
 constexpr UINTN NoIndex = ~static_cast<UINTN>(0);
+constexpr UINT8 NoScan = 0xFF;  // a slot's need when no such scan was reported
 
 // One strict reading: the caller's text, the reports of the reader running now, and the verdict.
 // Every field but the rooms is set here, so that making one clears no more than it needs.
@@ -138,16 +139,34 @@ struct StrictCheck {
   NODE_READER Reader = nullptr;
   const CHAR16 *Parameters = nullptr;
   UINTN ParameterUnits = 0;
-  // Where the reader's parameter text lies during a watched run, and whether the scans' output bytes are
-  // kept (only the full check's messages need them).
+  // Where the reader's parameter text lies during a watched run.
   const CHAR16 *RunText = nullptr;
   UINTN RunUnits = 0;      // its NUL included
-  bool KeepBytes = false;  // the full check's run: the scans' bytes as well
-  UINTN HandedCommas = 0;  // in that run, the commas NextParameter replaced, from the first on
+  UINTN RunBytes = 0;      // the same in bytes
+  UINTN HandedCommas = 0;  // in the full check's run, the commas NextParameter replaced, from the first on
   const EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
 
-  PoolArray<Taken> Reports;
-  Taken ReportRoom[64];  // a typical path's reports need no pool block
+  // The first run's reports, summed up as they come: a slot for each place a scan started, in order of
+  // place. Only the common case is settled from them (PlainlyWhole); a node that needs more is run again.
+  // Places are code units into the parameter text; a text too long for them goes to the full check.
+  struct Slot {
+    UINT32 Start;
+    UINT32 WholeEnd;    // where the first good scan from Start to a comma or the end ends
+    UINT32 LongestEnd;  // where the good scan from Start that reaches furthest ends
+    UINT8 Bits;         // the last width reported at Start (64 for any width of 64 or more), 0 for none
+    UINT8 WholeNeed;    // the bits the first good scan to a comma or the end needs (NoScan: none)
+    UINT8 LongestNeed;  // the bits the longest good scan needs (NoScan: none)
+  };
+  static constexpr UINTN SlotRoom = 32;
+  static constexpr UINTN SlotUnits = 0x7FFFFFFF;
+  Slot Slots[SlotRoom];
+  UINTN SlotCount = 0;
+  bool SlotsOverflowed = false;
+  bool EmptyLastHanded = false;  // NextParameter handed out an empty last parameter at the text's end
+
+  bool FullChecked = false;  // some node had the full check, which uses the arrays below
+  PoolArray<Taken> Reports;  // the full check's run: every report as it came, with its output bytes
+  Taken ReportRoom[64];      // a typical path's reports need no pool block
   UINT8 ByteRoom[256];
   PoolArray<UINTN> Order;  // the reports' indexes sorted by Start, in report order where they start alike
   PoolArray<UINTN> Spare;  // the merge sort's second buffer
@@ -170,26 +189,27 @@ thread_local StrictCheck *Running = nullptr;
 StrictCheck *Running = nullptr;
 #endif
 
-VOID Observe(const SCAN_REPORT *Report) {
-  StrictCheck *Check = Running;
-  // A last parameter handed out matters only to the full check; an empty one to both.
-  if (Report->Kind == SCAN_PARAMETER && !Check->KeepBytes && Report->Text != Report->End) return;
-  // Only scans of the reader's own parameter text count: a reader may scan a constant text of its own.
-  const auto Base = reinterpret_cast<uintptr_t>(Check->RunText);
+// Where a report lies in the watched run's text: false for a scan of some other text (a reader may scan a
+// constant text of its own).
+[[gnu::always_inline]] inline bool Place(const StrictCheck &Check, const SCAN_REPORT *Report, UINTN &Start,
+                                         UINTN &End) {
+  const auto Base = reinterpret_cast<uintptr_t>(Check.RunText);
   const auto At = reinterpret_cast<uintptr_t>(Report->Text);
-  const auto End = reinterpret_cast<uintptr_t>(Report->End);
-  if (At < Base || End < At || (End - Base) / sizeof(CHAR16) >= Check->RunUnits) return;
-  Taken Kept = {Report->Kind,
-                Report->Radix,
-                Report->Bits,
-                Report->Status,
-                (At - Base) / sizeof(CHAR16),
-                (End - Base) / sizeof(CHAR16),
-                Report->Value,
-                Report->Word,
-                Check->Bytes.Count,
-                0};
-  if (Check->KeepBytes && Report->Bytes != nullptr && Check->Bytes.Append(Report->Bytes, Report->ByteCount))
+  const auto To = reinterpret_cast<uintptr_t>(Report->End);
+  if (At < Base || To < At || (To - Base) / sizeof(CHAR16) >= Check.RunUnits) return false;
+  Start = (At - Base) / sizeof(CHAR16);
+  End = (To - Base) / sizeof(CHAR16);
+  return true;
+}
+
+// The full check's observer: every report is kept, with a copy of the bytes the scan filled.
+VOID ObserveKept(const SCAN_REPORT *Report) {
+  StrictCheck *Check = Running;
+  UINTN Start = 0, End = 0;
+  if (!Place(*Check, Report, Start, End)) return;
+  Taken Kept = {Report->Kind, Report->Radix, Report->Bits, Report->Status,     Start,
+                End,          Report->Value, Report->Word, Check->Bytes.Count, 0};
+  if (Report->Bytes != nullptr && Check->Bytes.Append(Report->Bytes, Report->ByteCount))
     Kept.ByteCount = Report->ByteCount;
   if (!Check->Reports.Push(Kept)) Check->OutOfMemory = true;
 }
@@ -240,11 +260,12 @@ UINTN Length(const CHAR16 *Text) {
 
 // ---- running the node's reader again
 
-void WatchRun(StrictCheck &Check, const CHAR16 *RunText, UINTN RunUnits) {
+void WatchRun(StrictCheck &Check, const CHAR16 *RunText, UINTN RunUnits, SCAN_OBSERVER Observer) {
   Check.RunText = RunText;
   Check.RunUnits = RunUnits;
+  Check.RunBytes = RunUnits * sizeof(CHAR16);
   Running = &Check;
-  ScanObserver = Observe;
+  ScanObserver = Observer;
 }
 
 void EndWatch() {
@@ -886,86 +907,202 @@ bool CheckNode(StrictCheck &Check, Complaint &C) {
   return false;
 }
 
-// The common case, settled from the reports alone with no memory of its own: each non-empty parameter taken
-// whole by a scan at its start (so the reader took every one), and each number of such a scan within the
-// width its reader reported. False sends the node to the full check, which finds the fault, if any, and
-// words it.
+// A new slot for the place Start in the first run, at k in order of places; NULL once there are too many.
+[[gnu::noinline]] StrictCheck::Slot *NewSlot(StrictCheck &Check, UINTN k, UINT32 Start) {
+  if (Check.SlotCount == StrictCheck::SlotRoom) {
+    Check.SlotsOverflowed = true;
+    return nullptr;
+  }
+  for (UINTN m = Check.SlotCount; m > k; --m) Check.Slots[m] = Check.Slots[m - 1];
+  ++Check.SlotCount;
+  Check.Slots[k] = StrictCheck::Slot{Start, 0, 0, 0, NoScan, NoScan};
+  return &Check.Slots[k];
+}
+
+// The slot of the place Start, made when it is new. Readers mostly scan in turn, so it is the last one or
+// a new one after it.
+[[gnu::always_inline]] inline StrictCheck::Slot *SlotAt(StrictCheck &Check, UINT32 Start) {
+  UINTN k = Check.SlotCount;
+  if (k != 0 && Check.Slots[k - 1].Start >= Start) {
+    if (Check.Slots[k - 1].Start == Start) return &Check.Slots[k - 1];
+    while (k != 0 && Check.Slots[k - 1].Start > Start) --k;
+    if (k != 0 && Check.Slots[k - 1].Start == Start) return &Check.Slots[k - 1];
+  } else if (k != StrictCheck::SlotRoom) {
+    Check.SlotCount = k + 1;
+    Check.Slots[k] = StrictCheck::Slot{Start, 0, 0, 0, NoScan, NoScan};
+    return &Check.Slots[k];
+  }
+  return NewSlot(Check, k, Start);
+}
+
+// A good scan from the slot's place to End, whose value needs Need bits.
+[[gnu::always_inline]] inline void Took(const StrictCheck &Check, StrictCheck::Slot &At, UINT32 End, UINT8 Need) {
+  // No scan reads past a comma, so one that stops at a comma or the end from a piece's start took it whole.
+  if (At.WholeNeed == NoScan && (End == Check.ParameterUnits || Check.Parameters[End] == u',')) {
+    At.WholeEnd = End;
+    At.WholeNeed = Need;
+  }
+  if (At.LongestNeed == NoScan || End > At.LongestEnd) {
+    At.LongestEnd = End;
+    At.LongestNeed = Need;
+  }
+}
+
+// The first run's observer: each report is summed up in the slot of the place its scan started, as much as
+// PlainlyWhole needs. A number's need is the width its value takes (1 for zero, so that a number with no
+// width reported never fits); any other scan needs none. A scan that did not read a good value counts only
+// for the width it reports.
+[[gnu::noinline]] VOID ObserveAny(const SCAN_REPORT *Report) {
+  StrictCheck &Check = *Running;
+  // Byte offsets into the run's text; a scan of any other text (a reader's constant) falls outside.
+  const uintptr_t From = reinterpret_cast<uintptr_t>(Report->Text) - reinterpret_cast<uintptr_t>(Check.RunText);
+  const uintptr_t To = reinterpret_cast<uintptr_t>(Report->End) - reinterpret_cast<uintptr_t>(Check.RunText);
+  if (To >= Check.RunBytes || From > To) return;
+  const auto Start = static_cast<UINT32>(From / sizeof(CHAR16));
+  const auto End = static_cast<UINT32>(To / sizeof(CHAR16));
+  const bool Read = Report->Status == EFI_SUCCESS && End > Start;
+  UINT8 Need = 0;
+  switch (Report->Kind) {
+    case SCAN_PARAMETER:
+      // Only an empty last parameter matters here: at the text's end, the default of one left out.
+      if (Start == Check.ParameterUnits) Check.EmptyLastHanded = true;
+      return;
+    case SCAN_FIELD: {
+      StrictCheck::Slot *At = SlotAt(Check, Start);
+      if (At != nullptr) At->Bits = static_cast<UINT8>(Report->Value < 64 ? Report->Value : 64);
+      return;
+    }
+    case SCAN_NUMBER: {
+      const UINT64 Value = Report->Value;
+      // A number other than 0 was read from digits, and so was one whose text ends in a digit; 0 may be
+      // blanks or a bare "0x", which hold none.
+      const bool Good =
+          Read && (Value != 0 || IsHex(Check.Parameters[End - 1]) || TextOf(Check, Start, End).HoldsDigits());
+      if (!Good && Report->Bits == 0) return;
+      StrictCheck::Slot *At = SlotAt(Check, Start);
+      if (At == nullptr) return;
+      if (Report->Bits != 0) At->Bits = Report->Bits < 64 ? Report->Bits : 64;
+      if (!Good) return;
+      Need = static_cast<UINT8>(Value != 0 ? 64 - __builtin_clzll(Value) : 1);
+      Took(Check, *At, End, Need);
+      return;
+    }
+    default: {
+      if (!Read) return;
+      StrictCheck::Slot *At = SlotAt(Check, Start);
+      if (At != nullptr) Took(Check, *At, End, Need);
+      return;
+    }
+  }
+}
+
+// A good scan at a place before the last slot's (a reader that takes its parameters out of turn).
+[[gnu::noinline]] void TookBefore(StrictCheck &Check, UINT32 Start, UINT32 End, UINT8 Need, UINT8 Bits) {
+  StrictCheck::Slot *At = SlotAt(Check, Start);
+  if (At == nullptr) return;
+  if (Bits != 0) At->Bits = Bits;
+  Took(Check, *At, End, Need);
+}
+
+// ObserveAny for the reports most scans make, with less to do: a good value read at the place of the last
+// slot or after it, a NextParameter, a scan that failed. Anything else is left to ObserveAny.
+VOID ObserveFirst(const SCAN_REPORT *Report) {
+  StrictCheck &Check = *Running;
+  const uintptr_t From = reinterpret_cast<uintptr_t>(Report->Text) - reinterpret_cast<uintptr_t>(Check.RunText);
+  const uintptr_t To = reinterpret_cast<uintptr_t>(Report->End) - reinterpret_cast<uintptr_t>(Check.RunText);
+  const UINT8 Kind = Report->Kind;
+  if (To >= Check.RunBytes || From > To) return;
+  if (Kind == SCAN_PARAMETER) {
+    if (From / sizeof(CHAR16) == Check.ParameterUnits) Check.EmptyLastHanded = true;
+    return;
+  }
+  // A scan that read no good value counts only for the width a number scan or a field reports.
+  if (From == To || Report->Status != EFI_SUCCESS) {
+    // A field's width mostly follows the scan of its number, the last slot.
+    const UINTN k = Check.SlotCount;
+    if (Kind == SCAN_FIELD && k != 0 && Check.Slots[k - 1].Start == From / sizeof(CHAR16)) {
+      Check.Slots[k - 1].Bits = static_cast<UINT8>(Report->Value < 64 ? Report->Value : 64);
+    } else if (Kind == SCAN_NUMBER || Kind == SCAN_FIELD) {
+      ObserveAny(Report);
+    }
+    return;
+  }
+  const auto Start = static_cast<UINT32>(From / sizeof(CHAR16));
+  const auto End = static_cast<UINT32>(To / sizeof(CHAR16));
+  UINT8 Need = 0;
+  if (Kind == SCAN_NUMBER) {
+    const UINT64 Value = Report->Value;
+    if (Value != 0) {
+      Need = static_cast<UINT8>(64 - __builtin_clzll(Value));
+    } else {
+      // The text of a 0 read from digits ends in its last digit, 0.
+      if (Check.Parameters[End - 1] != u'0') return ObserveAny(Report);
+      Need = 1;
+    }
+  }
+  const UINT8 Bits = Kind == SCAN_NUMBER && Report->Bits < 64 ? Report->Bits : (Kind == SCAN_NUMBER ? 64 : 0);
+  const UINTN k = Check.SlotCount;
+  StrictCheck::Slot *At = &Check.Slots[k];
+  if (k == 0 || At[-1].Start < Start) {
+    // A new slot: this scan is its first, its longest, and its whole one when it ends at a comma or the end.
+    if (k == StrictCheck::SlotRoom) return ObserveAny(Report);
+    Check.SlotCount = k + 1;
+    const bool Whole = End == Check.ParameterUnits || Check.Parameters[End] == u',';
+    *At = StrictCheck::Slot{Start, End, End, Bits, Whole ? Need : NoScan, Need};
+    return;
+  }
+  if (At[-1].Start != Start) return TookBefore(Check, Start, End, Need, Bits);
+  --At;
+  if (Bits != 0) At->Bits = Bits;
+  Took(Check, *At, End, Need);
+}
+
+// The common case, settled from the first run's slots alone with no memory of its own: each non-empty
+// parameter taken whole by a scan at its start (so the reader took every one), and each number of such a
+// scan within the width its reader reported. False sends the node to the full check, which finds the
+// fault, if any, and words it.
 bool PlainlyWhole(const StrictCheck &Check) {
-  constexpr UINTN Room = 24;
-  struct Slot {
-    UINTN Start;
-    const Taken *Whole;    // the first good scan from Start to a comma or the end
-    const Taken *Longest;  // the good scan from Start that reaches furthest
-    UINT64 Bits;           // the last width reported at Start
-  } Slots[Room];
-  UINTN Count = 0;
+  if (Check.SlotsOverflowed) return false;
+  const StrictCheck::Slot *Slot = Check.Slots;
+  const StrictCheck::Slot *const Last = Check.Slots + Check.SlotCount;
   const CHAR16 *Text = Check.Parameters;
   const UINTN Units = Check.ParameterUnits;
-  bool EmptyLastHanded = false;
-  for (UINTN i = 0; i < Check.Reports.Count; ++i) {
-    const Taken &Scan = Check.Reports.Items[i];
-    if (Scan.Kind == SCAN_PARAMETER) {
-      if (Scan.Start == Units) EmptyLastHanded = true;
-      continue;
-    }
-    // The slot of the scan's start, kept in order of starts; readers mostly scan in turn, so it is found or
-    // added at the back.
-    UINTN k = Count;
-    while (k != 0 && Slots[k - 1].Start > Scan.Start) --k;
-    if (k == 0 || Slots[k - 1].Start != Scan.Start) {
-      if (Count == Room) return false;
-      for (UINTN m = Count; m > k; --m) Slots[m] = Slots[m - 1];
-      Slots[k++] = Slot{Scan.Start, nullptr, nullptr, 0};
-      ++Count;
-    }
-    Slot &At = Slots[k - 1];
-    if (Scan.Kind == SCAN_FIELD) {
-      At.Bits = Scan.Value;
-      continue;
-    }
-    if (Scan.Kind == SCAN_NUMBER && Scan.Bits != 0) At.Bits = Scan.Bits;
-    if (!Good(Check, Scan)) continue;
-    // No scan reads past a comma, so one that stops at a comma or the end from a piece's start took it whole.
-    if (At.Whole == nullptr && (Scan.End == Units || Text[Scan.End] == u',')) At.Whole = &Scan;
-    if (At.Longest == nullptr || Scan.End > At.Longest->End) At.Longest = &Scan;
-  }
-  const auto Fits = [](const Taken &Scan, UINT64 Bits) {
-    return Scan.Kind != SCAN_NUMBER ||
-           (Bits != 0 && Scan.Status == EFI_SUCCESS && (Bits >= 64 || Scan.Value >> Bits == 0));
+  // Moves Slot to the slot of place At, past the one just used: the next one, or one further on when a
+  // scan started inside the piece before. False when At has no slot with a good scan.
+  const auto Find = [&](UINTN At) -> bool {
+    while (Slot != Last && Slot->Start < At) ++Slot;
+    return Slot != Last && Slot->Start == At && Slot->LongestNeed != NoScan;
   };
   // The pieces in turn, each from the end of the one before: a scan took it whole, or it is empty.
-  UINTN k = 0;
   for (UINTN At = 0;;) {
-    if (At == Units) return Units == 0 || EmptyLastHanded;  // an empty last piece: a default if handed out
+    if (At == Units) return Units == 0 || Check.EmptyLastHanded;  // an empty last piece: a default if handed out
     if (Text[At] == u',') {
       ++At;  // an empty piece
       continue;
     }
-    while (k < Count && Slots[k].Start < At) ++k;
-    if (k == Count || Slots[k].Start != At || Slots[k].Longest == nullptr) return false;
-    const Taken *Last = Slots[k].Whole;
-    if (Last != nullptr) {
-      if (!Fits(*Last, Slots[k].Bits)) return false;
+    if (!Find(At)) return false;
+    UINTN End = 0;
+    if (Slot->WholeNeed != NoScan) {
+      if (Slot->Bits < Slot->WholeNeed) return false;
+      End = Slot->WholeEnd;
     } else {
       // A piece its reader takes apart itself (the groups of an EUI-64): good scans one after the other,
       // the same one separator between them, to a comma or the end.
-      CHAR16 Separator = 0;
+      const CHAR16 Separator = Text[Slot->LongestEnd];
       for (UINTN Tiles = 1;; ++Tiles) {
-        Last = Slots[k].Longest;
-        if (!Fits(*Last, Slots[k].Bits)) return false;
-        if (Last->End == Units || Text[Last->End] == u',') {
+        if (Slot->Bits < Slot->LongestNeed) return false;
+        End = Slot->LongestEnd;
+        if (End == Units || Text[End] == u',') {
           if (Tiles < 2) return false;
           break;
         }
-        if (Separator != 0 && Text[Last->End] != Separator) return false;
-        Separator = Text[Last->End];
-        const UINTN Next = Last->End + 1;
-        while (k < Count && Slots[k].Start < Next) ++k;
-        if (k == Count || Slots[k].Start != Next || Slots[k].Longest == nullptr) return false;
+        ++Slot;
+        if (Text[End] != Separator || !Find(End + 1)) return false;
       }
     }
-    if (Last->End == Units) return true;
-    At = Last->End + 1;
+    if (End == Units) return true;
+    ++Slot;
+    At = End + 1;
   }
 }
 
@@ -986,11 +1123,9 @@ bool WatchAgain(StrictCheck &Check) {
   __builtin_memcpy(Copy, Check.Parameters, Units * sizeof(CHAR16));
   Copy[Units] = u'\0';
   Check.Reports.Count = Check.Bytes.Count = 0;
-  Check.KeepBytes = true;
-  WatchRun(Check, Copy, Units + 1);
+  WatchRun(Check, Copy, Units + 1, ObserveKept);
   EFI_DEVICE_PATH_PROTOCOL *Node = Check.Reader(Copy);
   EndWatch();
-  Check.KeepBytes = false;
   // NextParameter hands the parameters out in turn, writing a NUL over the comma after each.
   Check.HandedCommas = 0;
   for (UINTN i = 0; i < Units; ++i) {
@@ -1015,24 +1150,18 @@ struct StrictWatch {
 void BeforeReader(NodeWatch *Watch, const NodeSpan &Span, const CHAR16 *RunText) {
   StrictCheck &Check = *reinterpret_cast<StrictWatch *>(Watch)->Check;
   Check.Span = Span;
-  Check.Reports.Count = 0;
-  Check.Bytes.Count = 0;
-  WatchRun(Check, RunText, Span.Close - Span.Open);
+  Check.Parameters = Check.Text + Span.Open + 1;
+  Check.ParameterUnits = Span.Close - Span.Open - 1;
+  Check.SlotCount = 0;
+  Check.SlotsOverflowed = Check.ParameterUnits > StrictCheck::SlotUnits;
+  Check.EmptyLastHanded = false;
+  WatchRun(Check, RunText, Span.Close - Span.Open, ObserveFirst);
 }
 
-DEVICE_PATH_RESULT AfterReader(NodeWatch *Watch, const KEYWORD_READER_ROW *Row, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  StrictCheck &Check = *reinterpret_cast<StrictWatch *>(Watch)->Check;
-  EndWatch();
-  // A node that cannot be built is the conversion's own failure.
-  if (Node == nullptr) return Success();
-  if (Check.OutOfMemory) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
-  Check.Reader = Row->Reader;
-  Check.Node = Node;
-  Check.Parameters = Check.Text + Check.Span.Open + 1;
-  Check.ParameterUnits = Check.Span.Close - Check.Span.Open - 1;
-  if (PlainlyWhole(Check)) return Success();
-  // The full check words what it finds with the scans' output bytes: the reader runs again, watched, to
-  // keep them.
+// The full check of a node PlainlyWhole did not settle: the verdict, and the problem when there is one. It
+// words what it finds with the scans' output bytes, so the reader runs again, watched, to keep them.
+[[gnu::noinline]] DEVICE_PATH_RESULT CheckInFull(StrictCheck &Check) {
+  Check.FullChecked = true;
   if (!WatchAgain(Check)) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
   if (Check.WorkLimit == 0) Check.WorkLimit = (UINTN{1} << 24) + 64 * Length(Check.Text);
   Complaint C;
@@ -1069,6 +1198,18 @@ DEVICE_PATH_RESULT AfterReader(NodeWatch *Watch, const KEYWORD_READER_ROW *Row, 
                  Problem.Column);
 }
 
+DEVICE_PATH_RESULT AfterReader(NodeWatch *Watch, const KEYWORD_READER_ROW *Row, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  StrictCheck &Check = *reinterpret_cast<StrictWatch *>(Watch)->Check;
+  EndWatch();
+  // A node that cannot be built is the conversion's own failure.
+  if (Node == nullptr) return Success();
+  if (Check.OutOfMemory) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
+  Check.Reader = Row->Reader;
+  Check.Node = Node;
+  if (PlainlyWhole(Check)) return Success();
+  return CheckInFull(Check);
+}
+
 }  // namespace
 }  // namespace paths
 
@@ -1096,10 +1237,12 @@ extern "C" DEVICE_PATH_RESULT DevicePathFromTextStrict(const CHAR16 *Text, const
   StrictWatch Watch{{BeforeReader, AfterReader}, &Check};
   const DEVICE_PATH_RESULT Result = ReadPathText(Text, Tables, &Watch.Watch, Path, PathSize);
   EndWatch();
-  Check.Reports.Free();
-  Check.Order.Free();
-  Check.Spare.Free();
-  Check.Bytes.Free();
-  Check.Pieces.Free();
+  if (Check.FullChecked) {
+    Check.Reports.Free();
+    Check.Order.Free();
+    Check.Spare.Free();
+    Check.Bytes.Free();
+    Check.Pieces.Free();
+  }
   return Result;
 }

@@ -83,12 +83,16 @@ BOOLEAN NodeFitsWriter(const NODE_LENGTH_ROW *Rule, const EFI_DEVICE_PATH_PROTOC
 
 namespace paths {
 
-bool WriterTextAlwaysReadsBack(const DEVICE_PATH_TABLES &Tables, UINT8 Type, UINT8 SubType) {
+NodeKindRows FindNodeKind(const DEVICE_PATH_TABLES &Tables, UINT8 Type, UINT8 SubType) {
   const DEVICE_PATH_TABLE_INDEX &Index = DevicePathTableIndex;
-  if (Tables.Writers != Index.Writers || Tables.Readers != Index.Readers) return false;
+  if (Tables.Writers != Index.Writers || Tables.Lengths != Index.Lengths)
+    return {FindNodeWriter(Tables.Writers, Type, SubType), FindNodeLength(Tables.Lengths, Type, SubType), false};
   const UINTN TypeSlot = KIND_INDEX_TYPE(Type);
-  return TypeSlot < KIND_INDEX_TYPES && SubType < KIND_INDEX_SUBTYPES &&
-         Index.KindTextReadsBack[TypeSlot][SubType] != 0;
+  if (TypeSlot >= KIND_INDEX_TYPES || SubType >= KIND_INDEX_SUBTYPES) return {nullptr, nullptr, false};
+  const UINTN Row = Index.KindRows[TypeSlot][SubType];
+  if (Row == 0) return {nullptr, nullptr, false};
+  return {&Index.Writers[Row - 1], &Index.Lengths[Row - 1],
+          Tables.Readers == Index.Readers && Index.KindTextReadsBack[TypeSlot][SubType] != 0};
 }
 
 }  // namespace paths

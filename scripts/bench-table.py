@@ -14,7 +14,7 @@ import sys
 
 # The ratio each case aims at (ours / the C library's routine).
 TARGETS = [("Format/", 0.5), ("FormatWide/", 0.5), ("AppendFormatted/", 1.0), ("ScanNumber/", 0.65),
-           ("ScanGuid", 0.1), ("ScanIpv", 1.0), ("DevicePath", 0.7)]
+           ("ScanGuid", 0.1), ("ScanIpv", 1.0), ("DevicePath", 0.7), ("StrictReading", 1.5)]
 
 
 def target(case):

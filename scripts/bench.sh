@@ -18,5 +18,26 @@ build/host/tests/bench/pcihook-bench --benchmark_min_time=0.05 --benchmark_repet
 # they repeat from run to run.
 counts=build/host/bench-instructions.txt
 bash scripts/count-instructions.sh '^DevicePath' 390 >"$counts"
+# Strict reading against the lenient reading: every corpus path and the corpus in turn, then the long path
+# (60 million instructions a call) a few times; devpath from-text -f, a child process, is counted below.
+bash scripts/count-instructions.sh '^StrictReading/([A-KM-Zc]|L[^o])' 200 | tail -n +2 >>"$counts"
+bash scripts/count-instructions.sh '^StrictReading/LongPath' 3 | tail -n +2 >>"$counts"
+# devpath from-text -f, strictly and with --lenient, under callgrind: instructions a line over 10^4 corpus
+# lines, less those of a run over an empty file (start-up and exit).
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+grep '^text ' tests/corpus/BootPaths.txt | sed 's/^text //' >"$work/corpus"
+for _ in $(seq 257); do cat "$work/corpus"; done | head -n 10000 >"$work/lines"
+: >"$work/empty"
+devpath_count() {
+  valgrind --tool=callgrind --callgrind-out-file="$work/out" build/host/tools/devpath from-text "$@" >/dev/null 2>&1
+  awk '/^(summary|totals):/ {print $2; exit}' "$work/out"
+}
+per_line() {
+  echo $((($(devpath_count "$@" -f "$work/lines") - $(devpath_count "$@" -f "$work/empty")) / 10000))
+}
+strict=$(per_line)
+lenient=$(per_line --lenient)
+awk -v s="$strict" -v l="$lenient" 'BEGIN { printf "StrictReading/devpath-f/hot %d lenient %d %.2f -\n", s, l, s / l }' >>"$counts"
 python3 scripts/bench-table.py "$out" --instructions "$counts" build/host/image/PciDeviceHook.efi \
   build/host/image/DevicePathServices.efi

@@ -71,6 +71,28 @@ struct Output {
 
 bool Measuring(const Output &Out) { return Out.Position == nullptr; }
 
+// What the hot routines know of their Output at compile time: Any tests Wide and Measuring at run time, as
+// every routine does in the image; WideText (a speed build's wide text written into a buffer) leaves those
+// tests out of the routines that run for every piece of every writer.
+enum class Sink { Any, WideText };
+
+// Inlined where the build is for speed; left to the compiler where it is for size (the image).
+#if defined(__OPTIMIZE_SIZE__)
+#define SPEED_INLINE
+#else
+#define SPEED_INLINE [[gnu::always_inline]] inline
+#endif
+
+template <Sink S>
+bool IsWide(const Output &Out) {
+  return S == Sink::WideText || Out.Wide;
+}
+
+template <Sink S>
+bool IsMeasuring(const Output &Out) {
+  return S != Sink::WideText && Measuring(Out);
+}
+
 UINTN Room(const Output &Out) { return static_cast<UINTN>(Out.End - Out.Position) >> (Out.Wide ? 1 : 0); }
 
 // Saturates: a huge "*" width must not wrap the measured length round to a small one.
@@ -80,15 +102,16 @@ void Tally(Output &Out, UINTN Count) {
 
 UINTN SaturatingIncrement(UINTN Value) { return Value == kUnbounded ? Value : Value + 1; }
 
+template <Sink S = Sink::Any>
 [[gnu::always_inline]] inline void Put(Output &Out, UINT16 Character) {
   if (Out.Position < Out.End) {
-    if (Out.Wide) {
+    if (IsWide<S>(Out)) {
       bytes::WriteLe<UINT16>(Out.Position, Character);
       Out.Position += 2;
     } else {
       *Out.Position++ = static_cast<UINT8>(Character);
     }
-  } else if (Measuring(Out)) {
+  } else if (IsMeasuring<S>(Out)) {
     Tally(Out, 1);
   }
 }
@@ -491,15 +514,15 @@ bool ContinuesRun(Char Character) {
 
 // Emits the run of ordinary characters at Format[Index], as many as fit, and returns the index past it
 // (or of the first one that did not fit; the buffer is full then, which ends the text).
-template <typename Char>
-UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
+template <Sink S, typename Char>
+SPEED_INLINE UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
   const Char *p = Format + Index;
-  if (Measuring(Out)) {
+  if (IsMeasuring<S>(Out)) {
     const Char *Start = p;
     while (ContinuesRun(*++p)) {
     }
     Tally(Out, static_cast<UINTN>(p - Start));
-  } else if (Out.Wide) {
+  } else if (IsWide<S>(Out)) {
     UINT8 *To = Out.Position;
     do {
       if (To == Out.End) break;
@@ -518,13 +541,99 @@ UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
   return static_cast<UINTN>(p - Format);
 }
 
+// RunPlainNumber's text written wide: the digits counted first and then stored last first straight into
+// the buffer, the text EmitNumber gives. A number that does not fit goes through EmitNumber, which cuts it.
+[[maybe_unused]] SPEED_INLINE bool WriteWideNumber(Output &Out, UINT64 Value, bool Decimal, bool Negative, bool Zeros,
+                                                   bool WidthGiven, UINTN Width) {
+  UINTN DigitCount = 1;
+  if (Decimal) {
+    for (UINT64 Rest = Value; Rest >= 10; Rest /= 10) ++DigitCount;
+  } else if (Value != 0) {
+    DigitCount = (67 - static_cast<UINTN>(__builtin_clzll(Value))) / 4;
+  }
+  const UINTN Count = DigitCount + (Negative ? 1 : 0);
+  const UINTN Total = Width > Count ? Width : Count;
+  if (Room(Out) < Total) {
+    const Directive D = {(Zeros ? kZeroFill : 0u) | (WidthGiven ? kWidthGiven : 0u), Width, 1};
+    EmitNumber(Out, D, Value, Decimal, Negative ? u'-' : 0);
+    return true;
+  }
+  UINT8 *To = Out.Position;
+  if (Total != DigitCount) {
+    const UINT16 Pad = Zeros ? u'0' : u' ';
+    const UINTN Pads = Total - Count;
+    const UINTN Sign = Negative ? (Zeros ? 0 : Pads) : Total;  // where the '-' goes, Total for none
+    for (UINTN k = 0; k < Total - DigitCount; ++k) bytes::WriteLe<UINT16>(To + 2 * k, k == Sign ? u'-' : Pad);
+  }
+  UINT8 *Digit = To + 2 * Total;
+  Out.Position = Digit;
+  if (Decimal) {
+    do bytes::WriteLe<UINT16>(Digit -= 2, static_cast<UINT16>(u'0' + Value % 10));
+    while ((Value /= 10) != 0);
+  } else {
+    do bytes::WriteLe<UINT16>(Digit -= 2, static_cast<UINT8>(kDigits[Value & 15]));
+    while ((Value >>= 4) != 0);
+  }
+  return true;
+}
+
+// "%s", "%S", "%a", "%g" and "%c" with no flag or width, the strings also with ".*", at Format[Index] (past
+// the '%'), written wide as RenderText and EmitTextDirective write them: a string up to its NUL, the GUID's
+// 36 characters, a character but NUL, or the text for a null pointer, as many as fit. Anything else
+// returns false with nothing read.
+template <typename Char>
+bool RunPlainText(Output &Out, const Char *Format, UINTN &Index, ArgumentList &Arguments) {
+  CHAR16 Letter = Format[Index];
+  switch (Letter) {
+    case u'g': {
+      ++Index;
+      const auto *Guid = va_arg(Arguments.List, const UINT8 *);
+      CHAR8 Value[kValueBufferSize];
+      const Text T = Guid == nullptr ? Narrow(kNullGuid, sizeof kNullGuid - 1) : Narrow(Value, RenderGuid(Value, Guid));
+      EmitKnown(Out, T, T.Length);
+      return true;
+    }
+    case u'c': {
+      ++Index;
+      const auto Character = static_cast<CHAR16>(va_arg(Arguments.List, int));
+      if (Character != 0) Put<Sink::WideText>(Out, Character);
+      return true;
+    }
+    case u'.': {
+      // The format is NUL-ended, so the unit after the '.' can be read.
+      Letter = Format[Index + 1] == u'*' ? Format[Index + 2] : u'\0';
+      if (Letter != u's' && Letter != u'S' && Letter != u'a') return false;
+      Index += 3;
+      const Directive D = {kPrecisionGiven, 0, static_cast<UINTN>(va_arg(Arguments.List, UINT64))};
+      EmitTextDirective(Out, D, StringArgument(va_arg(Arguments.List, const void *), Letter != u'a'));
+      return true;
+    }
+    case u's':
+    case u'S':
+    case u'a':
+      break;
+    default:
+      return false;
+  }
+  ++Index;
+  const void *String = va_arg(Arguments.List, const void *);
+  if (String == nullptr) {
+    EmitKnown(Out, Narrow(kNullString, sizeof kNullString - 1), sizeof kNullString - 1);
+  } else if (Letter == u'a') {
+    EmitText(Out, static_cast<const UINT8 *>(String), kUnbounded);
+  } else {
+    EmitText(Out, Wide(String), kUnbounded);
+  }
+  return true;
+}
+
 // The directives writers use most: an optional '0', a width below 100, an optional 'l' or 'L', then 'x',
 // 'X', 'd' or 'u'. One at Format[Index] (past the '%') is rendered here and Index moves past it: in one
 // step when it fits in the buffer or while measuring, else through EmitNumber, which cuts it. Anything
 // else returns false with nothing read, for RunDirective. The text is the one RunDirective gives: zeros
 // between the sign and the digits or blanks before the sign ("-0042", "  -42"); "X" pads with zeros.
-template <typename FormatText>
-bool RunPlainNumber(Output &Out, const FormatText &Format, UINTN &Index, ArgumentList &Arguments) {
+template <Sink S, typename FormatText>
+SPEED_INLINE bool RunPlainNumber(Output &Out, const FormatText &Format, UINTN &Index, ArgumentList &Arguments) {
   UINTN q = Index;
   UINT32 c = Format[q];
   const bool ZeroFlag = c == u'0';
@@ -565,6 +674,10 @@ bool RunPlainNumber(Output &Out, const FormatText &Format, UINTN &Index, Argumen
   }
   const bool Negative = c == u'd' && static_cast<INT64>(Value) < 0;
   if (Negative) Value = 0 - Value;
+  const bool Zeros = ZeroFlag || c == u'X';
+  if constexpr (S == Sink::WideText) {
+    return WriteWideNumber(Out, Value, Decimal, Negative, Zeros, WidthGiven, Width);
+  }
   // The digits, last first, into the end of Digits.
   CHAR8 Digits[20];
   CHAR8 *First = Digits + sizeof Digits;
@@ -583,7 +696,6 @@ bool RunPlainNumber(Output &Out, const FormatText &Format, UINTN &Index, Argumen
     Tally(Out, Total);
     return true;
   }
-  const bool Zeros = ZeroFlag || c == u'X';
   if (Room(Out) < Total) {
     const Directive D = {(Zeros ? kZeroFill : 0u) | (WidthGiven ? kWidthGiven : 0u), Width, 1};
     EmitNumber(Out, D, Value, Decimal, Negative ? u'-' : 0);
@@ -606,26 +718,6 @@ bool RunPlainNumber(Output &Out, const FormatText &Format, UINTN &Index, Argumen
   return true;
 }
 
-template <typename Char>
-void Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments) {
-  UINTN Index = 0;
-  // A full buffer ends the text; only the NUL's place is left.
-  while (Index < Length && (Measuring(Out) || Out.Position < Out.End)) {
-    const CHAR16 Character = Format[Index];
-    if (IsOrdinary(Character)) {
-      Index = EmitOrdinary(Out, Format, Index);
-    } else if (Character == u'%') {
-      ++Index;
-      if (!RunPlainNumber(Out, PlainFormat(Format), Index, Arguments))
-        Index = RunDirective(Out, Units(Format), Length, Index, Arguments);
-    } else {
-      ++Index;
-      Put(Out, u'\r');
-      if (ConsumeLineBreak(Format, Length, Index, Character)) Put(Out, u'\n');
-    }
-  }
-}
-
 // The length of a wide format up to FORMAT_LIMIT + 1, as BoundedAsciiLength measures an 8-bit one.
 UINTN BoundedWideLength(const CHAR16 *String) {
   UINTN Length = 0;
@@ -638,6 +730,44 @@ UINTN BoundedWideLength(const CHAR16 *String) {
   }
   while (Length <= FORMAT_LIMIT && String[Length] != 0) ++Length;
   return Length;
+}
+
+// Runs the format and returns the index it stopped at. Length is the format's length, or with NulEnded a
+// bound that the format's NUL comes before unless the format is too long.
+template <Sink S, bool NulEnded = false, typename Char>
+UINTN Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments) {
+  UINTN Index = 0;
+  [[maybe_unused]] bool LengthKnown = false;
+  // A full buffer ends the text; only the NUL's place is left.
+  while (Index < Length && (!NulEnded || Format[Index] != 0) && (IsMeasuring<S>(Out) || Out.Position < Out.End)) {
+    const CHAR16 Character = Format[Index];
+    if (IsOrdinary(Character)) {
+      Index = EmitOrdinary<S>(Out, Format, Index);
+    } else if (Character == u'%') {
+      ++Index;
+      if (RunPlainNumber<S>(Out, PlainFormat(Format), Index, Arguments)) continue;
+      if constexpr (S == Sink::WideText) {
+        if (RunPlainText(Out, Format, Index, Arguments)) continue;
+      }
+      if constexpr (NulEnded) {
+        // The general reader needs the format's true length, measured once: the few directives it reads
+        // make that rare. A format found too long ends here.
+        static_assert(sizeof(Char) == sizeof(CHAR16), "only wide formats are read to their NUL");
+        if (!LengthKnown) {
+          Length = Index + BoundedWideLength(Format + Index);
+          LengthKnown = true;
+          if (Length > FORMAT_LIMIT) return Length;
+        }
+      }
+      Index = RunDirective(Out, Units(Format), Length, Index, Arguments);
+    } else {
+      ++Index;
+      // A line break's partner is never the NUL, so a bound serves as well as the length.
+      Put<S>(Out, u'\r');
+      if (ConsumeLineBreak(Format, Length, Index, Character)) Put<S>(Out, u'\n');
+    }
+  }
+  return Index;
 }
 
 }  // namespace
@@ -698,9 +828,15 @@ UINTN FormatEngine(VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Fo
   ArgumentList List;
   va_copy(List.List, Arguments);
   if (WideFormat) {
-    Run(Out, static_cast<const CHAR16 *>(Format), Length, List);
+#if !defined(__OPTIMIZE_SIZE__)
+    // A speed build writes wide text from a wide format, what every node writer does, through its own copy.
+    if (Out.Wide && !Measure) {
+      Run<Sink::WideText>(Out, static_cast<const CHAR16 *>(Format), Length, List);
+    } else
+#endif
+      Run<Sink::Any>(Out, static_cast<const CHAR16 *>(Format), Length, List);
   } else {
-    Run(Out, static_cast<const UINT8 *>(Format), Length, List);
+    Run<Sink::Any>(Out, static_cast<const UINT8 *>(Format), Length, List);
   }
   va_end(List.List);
   if (Measure) return Out.Measured;
@@ -728,3 +864,23 @@ UINTN FormatWide(CHAR16 *Buffer, UINTN BufferSizeInBytes, const CHAR16 *Format, 
 }
 
 }  // extern "C"
+
+#if !defined(__OPTIMIZE_SIZE__)
+UINTN text::FormatWideIntoRoom(CHAR16 *Buffer, UINTN BufferSize, const CHAR16 *Format, va_list Arguments) {
+  auto *Start = reinterpret_cast<UINT8 *>(Buffer);
+  Output Out = {Start, Start + 2 * (BufferSize - 1), 0, true};
+  ArgumentList List;
+  va_copy(List.List, Arguments);
+  const UINTN Stop = Run<Sink::WideText, true>(Out, Format, FORMAT_LIMIT + 1, List);
+  va_end(List.List);
+  // A format past the limit, found at its end or, when the buffer filled first, by measuring the rest: the
+  // engine would have refused it and written nothing, so what was written is cleared.
+  const bool Full = Out.Position == Out.End;
+  if (Stop > FORMAT_LIMIT || (Full && Format[Stop] != 0 && Stop + BoundedWideLength(Format + Stop) > FORMAT_LIMIT)) {
+    __builtin_memset(Buffer, 0, static_cast<UINTN>(Out.Position - Start) + sizeof(CHAR16));
+    return 0;
+  }
+  bytes::WriteLe<UINT16>(Out.Position, 0);
+  return static_cast<UINTN>(Out.Position - Start) / 2;
+}
+#endif

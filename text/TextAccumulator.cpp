@@ -54,7 +54,11 @@ bool WriteIntoRoom(TEXT_ACCUMULATOR *Accumulator, const CHAR16 *Format, va_list 
   UINTN Room = Units - Accumulator->TextLength;
   if (Room > FORMAT_LIMIT) Room = FORMAT_LIMIT;
   CHAR16 *Tail = Accumulator->Text + Accumulator->TextLength;
+#if defined(__OPTIMIZE_SIZE__)
   const UINTN Written = FormatEngine(Tail, Room, kWideText, Format, Arguments);
+#else
+  const UINTN Written = text::FormatWideIntoRoom(Tail, Room, Format, Arguments);
+#endif
   if (Written + 1 < Room) {
     Accumulator->TextLength += Written;
     return true;
@@ -86,32 +90,24 @@ bool text::ReserveUnits(TEXT_ACCUMULATOR *Accumulator, UINTN Units) {
 
 extern "C" CHAR16 *AppendFormatted(TEXT_ACCUMULATOR *Accumulator, const CHAR16 *Format, ...) {
   if (IsFailed(Accumulator)) return nullptr;
+  // Each pass over the arguments starts them afresh: most pieces need only the first.
   va_list Arguments;
   va_start(Arguments, Format);
-  va_list Again;
-  va_copy(Again, Arguments);
-  CHAR16 *Result = nullptr;
-  if (WriteIntoRoom(Accumulator, Format, Arguments)) {
-    Result = Accumulator->Text;
-  } else {
-    // Measured, room made, and written again from the start of the arguments.
-    va_list Measure;
-    va_copy(Measure, Again);
-    const UINTN Length = FormatEngine(nullptr, 0, FMT_MEASURE_ONLY | kWideText, Format, Measure);
-    va_end(Measure);
-    // One engine call writes at most FORMAT_LIMIT - 1 characters and its NUL: a longer piece cannot be
-    // appended whole, and a part of it would be a wrong text.
-    if (Length < FORMAT_LIMIT && Reserve(Accumulator, Length)) {
-      // Offering exactly the piece and its NUL keeps the size within the engine's limit however much room
-      // the growth reserved.
-      Accumulator->TextLength +=
-          FormatEngine(Accumulator->Text + Accumulator->TextLength, Length + 1, kWideText, Format, Again);
-      Result = Accumulator->Text;
-    } else {
-      Fail(Accumulator);
-    }
-  }
-  va_end(Again);
+  const bool Fitted = WriteIntoRoom(Accumulator, Format, Arguments);
   va_end(Arguments);
-  return Result;
+  if (Fitted) return Accumulator->Text;
+  // Measured, room made, and written again.
+  va_start(Arguments, Format);
+  const UINTN Length = FormatEngine(nullptr, 0, FMT_MEASURE_ONLY | kWideText, Format, Arguments);
+  va_end(Arguments);
+  // One engine call writes at most FORMAT_LIMIT - 1 characters and its NUL: a longer piece cannot be
+  // appended whole, and a part of it would be a wrong text.
+  if (Length >= FORMAT_LIMIT || !Reserve(Accumulator, Length)) return Fail(Accumulator);
+  // Offering exactly the piece and its NUL keeps the size within the engine's limit however much room the
+  // growth reserved.
+  va_start(Arguments, Format);
+  Accumulator->TextLength +=
+      FormatEngine(Accumulator->Text + Accumulator->TextLength, Length + 1, kWideText, Format, Arguments);
+  va_end(Arguments);
+  return Accumulator->Text;
 }

@@ -1,5 +1,6 @@
-// The three tables complete: every keyword and every node kind once, in the one order the text forms fix,
-// each reader building its kind and each writer kind with a usable length rule.
+// The three tables complete: every keyword and every node kind once, each reader building its kind and each
+// writer kind with a usable length rule. The rows the tables have always held keep their places (callers of
+// the image may index them); a kind or keyword added later comes after them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 
 namespace {
 
-// The 86 keywords in their order, each with the Type and SubType of the node its reader builds; FromText
+// The first 86 keywords in their order, each with the Type and SubType of the node its reader builds; FromText
 // marks the generic forms' fields, which the parameter text gives.
 constexpr int FromText = -1;
 
@@ -114,7 +115,7 @@ const std::vector<KeywordKind> AllKeywords = {
     {"Sata", 3, 0x12},
 };
 
-// Every node kind of the finished writer table, in its order.
+// The first 49 node kinds of the writer table, in their order.
 const std::vector<std::pair<int, int>> AllKinds = {
     {1, 0x01}, {1, 0x02}, {1, 0x03}, {1, 0x04}, {1, 0x05}, {1, 0x06}, {2, 0x01}, {2, 0x02}, {2, 0x03},   {3, 0x01},
     {3, 0x02}, {3, 0x03}, {3, 0x15}, {3, 0x16}, {3, 0x17}, {3, 0x19}, {3, 0x1A}, {3, 0x1D}, {3, 0x04},   {3, 0x05},
@@ -140,7 +141,8 @@ TEST_P(TableTest, HoldsEveryKeywordOnceInItsOrderEachBuildingItsKind) {
   EXPECT_EQ(Row->Reader, nullptr);
   std::vector<std::string> Expected;
   for (const KeywordKind &Kind : AllKeywords) Expected.push_back(Kind.Keyword);
-  ASSERT_EQ(Keywords, Expected);
+  ASSERT_GE(Keywords.size(), Expected.size());
+  ASSERT_EQ(std::vector(Keywords.begin(), Keywords.begin() + Expected.size()), Expected);
 
   // Every reader builds its kind; a generic reader takes the kind from its text, so it is given one.
   for (size_t i = 0; i < AllKeywords.size(); ++i) {
@@ -170,7 +172,8 @@ TEST_P(TableTest, HoldsEveryNodeKindOnceInItsOrderWithALengthRule) {
   EXPECT_EQ(Row->SubType, 0);
   EXPECT_EQ(Rule->Type, 0);
   EXPECT_EQ(Rule->SubType, 0);
-  EXPECT_EQ(Kinds, AllKinds);
+  ASSERT_GE(Kinds.size(), AllKinds.size());
+  EXPECT_EQ(std::vector(Kinds.begin(), Kinds.begin() + AllKinds.size()), AllKinds);
   EXPECT_EQ(std::set(Kinds.begin(), Kinds.end()).size(), Kinds.size());
   const NODE_LENGTH_ROW *End = FindNodeLength(Tables.Lengths, 0x7F, 0x01);
   ASSERT_NE(End, nullptr);

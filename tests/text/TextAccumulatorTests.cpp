@@ -1,4 +1,5 @@
 // The text accumulator: growth figures, failed growth, and pieces near the engine's limit.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,12 @@
 #include "TextAccumulator.h"
 
 namespace {
+
+std::string Repeat(const std::string &Part, UINTN Times) {
+  std::string Whole;
+  for (UINTN i = 0; i < Times; ++i) Whole += Part;
+  return Whole;
+}
 
 class TextAccumulatorTest : public FirmwareTest {
  protected:
@@ -143,6 +150,36 @@ TEST_F(TextAccumulatorTest, LargePiecesAreAppendedWholeOrFailTheAccumulator) {
     EXPECT_EQ(Accumulator.Text[Accumulator.TextLength - 1], u'x');
     EXPECT_NE(AppendFormatted(&Accumulator, u"%a", "!"), nullptr);
     EXPECT_EQ(Accumulator.Text[Accumulator.TextLength - 1], u'!');
+  }
+}
+
+TEST_F(TextAccumulatorTest, AFormatOverTheLimitAppendsNothing) {
+  // "%%" prints one '%' for two format units, so a format past the limit can end well before the room does.
+  struct Row {
+    std::string Format;
+    UINTN Appended;  // characters
+  };
+  const Row Rows[] = {{Repeat("%%", FORMAT_LIMIT / 2), FORMAT_LIMIT / 2},
+                      {Repeat("%%", FORMAT_LIMIT / 2) + "a", 0},
+                      {Repeat("%%", FORMAT_LIMIT / 2 + 1), 0},
+                      {std::string(FORMAT_LIMIT + 1, 'a'), 0}};
+  for (const bool Roomy : {false, true}) {
+    for (const Row &R : Rows) {
+      SCOPED_TRACE(std::to_string(R.Format.size()) + (Roomy ? " units, room for them" : " units"));
+      Restart();
+      if (Roomy) {
+        // Room for the whole format, then the text emptied, the block all zeros as a fresh one.
+        AppendFormatted(&Accumulator, u"%*c", UINT64{FORMAT_LIMIT - 1}, int{'x'});
+        Accumulator.TextLength = 0;
+        std::fill(Accumulator.Text, Accumulator.Text + Accumulator.Capacity / 2, u'\0');
+      }
+      AppendFormatted(&Accumulator, u"abc");
+      const std::u16string Format(R.Format.begin(), R.Format.end());
+      EXPECT_EQ(AppendFormatted(&Accumulator, reinterpret_cast<const CHAR16 *>(Format.c_str())), Accumulator.Text);
+      ExpectWellFormed();
+      ASSERT_EQ(Accumulator.TextLength, 3 + R.Appended);
+      EXPECT_EQ(Accumulator.Text[Accumulator.TextLength - 1], R.Appended == 0 ? u'c' : u'%');
+    }
   }
 }
 

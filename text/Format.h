@@ -36,4 +36,14 @@ extern const CHAR8 *const StatusTextTable[STATUS_TEXT_ROWS];
 
 PCIHOOK_EXTERN_C_END
 
+#if defined(__cplusplus) && !defined(__OPTIMIZE_SIZE__)
+namespace text {
+/* The text accumulator's way in, in a speed build: FormatEngine's wide text from a wide format into a
+   Buffer of BufferSize characters (1 to FORMAT_LIMIT), NUL included, returning the characters written. The
+   format is read to its NUL instead of being measured first; one over FORMAT_LIMIT leaves only zeros where
+   it wrote. A text that did not fit leaves characters after the NUL. */
+UINTN FormatWideIntoRoom(CHAR16 *Buffer, UINTN BufferSize, const CHAR16 *Format, va_list Arguments);
+}  // namespace text
+#endif
+
 #endif
