@@ -13,9 +13,22 @@
 
 #include "DevicePathText.h"
 #include "HostFirmware.h"
+#include "ImageLoader.h"
 #include "TextAccumulator.h"
 
 namespace convert {
+
+// The tables a conversion drives, over the host firmware's pool: the host build's own, or those a loaded
+// PciDeviceHook.efi exports (a table it does not export is NULL).
+inline DEVICE_PATH_TABLES HostTables() {
+  return {KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+}
+
+inline DEVICE_PATH_TABLES ImageTables(const host::LoadedImage &Image) {
+  return {static_cast<const KEYWORD_READER_ROW *>(host::FindExport(Image, "KeywordReaderTable")),
+          static_cast<const NODE_WRITER_ROW *>(host::FindExport(Image, "NodeWriterTable")),
+          static_cast<const NODE_LENGTH_ROW *>(host::FindExport(Image, "NodeLengthTable")), host::BootServices()};
+}
 
 struct Outcome {
   DEVICE_PATH_RESULT Result{};  // a node's reader or writer reports none: Status says whether it gave a block
@@ -34,6 +47,21 @@ struct Outcome {
 inline size_t NodeLength(const void *Node) {
   const auto *Bytes = static_cast<const uint8_t *>(Node);
   return static_cast<size_t>(Bytes[2] | Bytes[3] << 8);
+}
+
+// A path of one node of kind Type and SubType, Length bytes (at most 65535) whose data bytes are all Fill,
+// and the end-of-path node.
+inline std::vector<uint8_t> OneNodePath(uint8_t Type, uint8_t SubType, size_t Length, uint8_t Fill) {
+  std::vector<uint8_t> Path(Length + 4, Fill);
+  Path[0] = Type;
+  Path[1] = SubType;
+  Path[2] = static_cast<uint8_t>(Length);
+  Path[3] = static_cast<uint8_t>(Length >> 8);
+  Path[Length] = 0x7F;
+  Path[Length + 1] = 0xFF;
+  Path[Length + 2] = 0x04;
+  Path[Length + 3] = 0x00;
+  return Path;
 }
 
 namespace internal {
