@@ -20,7 +20,7 @@ constexpr const CHAR16 *DeviceTypeWords[] = {u"Floppy", u"HD", u"CDROM", u"PCMCI
 UINT16 DeviceTypeFromText(const CHAR16 *Text) {
   for (UINTN i = 0; i < sizeof DeviceTypeWords / sizeof DeviceTypeWords[0]; ++i)
     if (MatchWord(Text, DeviceTypeWords[i])) return static_cast<UINT16>(i + 1);
-  return devicepath::FieldNumber<UINT16>(Text);
+  return FieldNumber<UINT16>(Text);
 }
 
 }  // namespace
@@ -35,22 +35,20 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI BbsFromText(CHAR16 *ParameterText) {
   const CHAR16 *FlagsText = NextParameter(&Cursor);
   const UINTN DescriptionLength = BoundedLength(Description, DescriptionLimit + 1);
   if (DescriptionLength > DescriptionLimit) return nullptr;
-  auto *Node = reinterpret_cast<BBS_BBS_DEVICE_PATH *>(
-      NewDeviceNode(BBS_DEVICE_PATH, 0x01, static_cast<UINT16>(sizeof(BBS_BBS_DEVICE_PATH) + DescriptionLength)));
-  if (Node == nullptr) return nullptr;
-  bytes::WriteLe<UINT16>(Node->DeviceType, DeviceTypeFromText(TypeText));
-  bytes::WriteLe<UINT16>(Node->StatusFlag, devicepath::FieldNumber<UINT16>(FlagsText));
+  auto *Bbs =
+      NewNode<BBS_BBS_DEVICE_PATH>(BBS_DEVICE_PATH, BBS_BBS_DP, sizeof(BBS_BBS_DEVICE_PATH) + DescriptionLength);
+  if (Bbs == nullptr) return nullptr;
+  bytes::WriteLe<UINT16>(Bbs->DeviceType, DeviceTypeFromText(TypeText));
+  bytes::WriteLe<UINT16>(Bbs->StatusFlag, FieldNumber<UINT16>(FlagsText));
   // Each character as its low byte; the NUL after them is NewDeviceNode's zero.
-  UINT8 *String = reinterpret_cast<UINT8 *>(Node) + StringOffset;
-  for (UINTN i = 0; i < DescriptionLength; ++i) String[i] = static_cast<UINT8>(Description[i]);
-  ReportNarrowed(Description, DescriptionLength);
-  return reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node);
+  StoreNarrow(reinterpret_cast<UINT8 *>(Bbs->String), Description, DescriptionLength);
+  return Done(Bbs);
 }
 
 // The writer prints String up to its NUL, so the NUL must lie inside the node.
 BOOLEAN EFIAPI BbsLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Bytes = reinterpret_cast<const UINT8 *>(Node);
-  const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
+  const UINT8 *Bytes = BytesOf(Node);
+  const UINT16 Length = LengthOf(Node);
   for (UINTN Offset = StringOffset; Offset < Length; ++Offset)
     if (Bytes[Offset] == 0) return TRUE;
   return FALSE;
@@ -58,7 +56,7 @@ BOOLEAN EFIAPI BbsLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOO
 
 VOID EFIAPI BbsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
                       BOOLEAN) {
-  const auto *Bbs = reinterpret_cast<const BBS_BBS_DEVICE_PATH *>(Node);
+  const auto *Bbs = As<BBS_BBS_DEVICE_PATH>(Node);
   const UINT16 DeviceType = bytes::ReadLe<UINT16>(Bbs->DeviceType);
   if (DeviceType >= 1 && DeviceType <= sizeof DeviceTypeWords / sizeof DeviceTypeWords[0])
     AppendFormatted(Accumulator, u"BBS(%s,%a", DeviceTypeWords[DeviceType - 1], Bbs->String);

@@ -5,6 +5,7 @@
 #include "ByteAccess.h"
 #include "Guids.h"
 #include "NodeLayout.h"
+#include "NumberNodes.h"
 #include "TextScan.h"
 
 using namespace devicepath;
@@ -115,16 +116,9 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI FvFileFromText(CHAR16 *ParameterText) {
   return GuidNodeFromText(MEDIA_PIWG_FW_FILE_DP, ParameterText);
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI OffsetFromText(CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *StartText = NextParameter(&Cursor);
-  const CHAR16 *EndText = NextParameter(&Cursor);
-  RELATIVE_OFFSET_NODE *Node = NewNode<RELATIVE_OFFSET_NODE>(MEDIA_DEVICE_PATH, MEDIA_RELATIVE_OFFSET_RANGE_DP);
-  if (Node == nullptr) return nullptr;
-  ScanNumber64(StartText, Node->StartingOffset);
-  ScanNumber64(EndText, Node->EndingOffset);
-  return Done(Node);
-}
+DEVICEPATH_NUMBER_NODE(OffsetFromText, OffsetToText, RELATIVE_OFFSET_NODE, MEDIA_DEVICE_PATH,
+                       MEDIA_RELATIVE_OFFSET_RANGE_DP, u"Offset(0x%lx,0x%lx)", NUMBER_FIELD(StartingOffset, AnyRadix),
+                       NUMBER_FIELD(EndingOffset, AnyRadix))
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI RamDiskFromText(CHAR16 *ParameterText) {
   CHAR16 *Cursor = ParameterText;
@@ -200,12 +194,6 @@ VOID EFIAPI FvToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOC
 
 VOID EFIAPI FvFileToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
   AppendFormatted(Accumulator, u"FvFile(%g)", As<GUID_NODE>(Node)->Guid);
-}
-
-VOID EFIAPI OffsetToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Offset = As<RELATIVE_OFFSET_NODE>(Node);
-  AppendFormatted(Accumulator, u"Offset(0x%lx,0x%lx)", bytes::ReadLe<UINT64>(Offset->StartingOffset),
-                  bytes::ReadLe<UINT64>(Offset->EndingOffset));
 }
 
 // The four known disk types take their short form whatever the flags say; any other keeps its GUID.

@@ -6,6 +6,7 @@
 #include "ByteAccess.h"
 #include "FirmwareServices.h"
 #include "NodeLayout.h"
+#include "NumberNodes.h"
 #include "TextScan.h"
 
 using namespace devicepath;
@@ -260,19 +261,9 @@ BOOLEAN EFIAPI IscsiLengthCheck(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, B
   return NameLength + 1 == NameRoom && !HoldsByte(Name, NameLength, ',');
 }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI VlanFromText(CHAR16 *ParameterText) {
-  CHAR16 *Cursor = ParameterText;
-  const CHAR16 *IdText = NextParameter(&Cursor);
-  auto *Node = NewNode<VLAN_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_VLAN_DP);
-  if (Node == nullptr) return nullptr;
-  bytes::WriteLe(Node->VlanId, devicepath::FieldNumber<UINT16>(IdText));
-  return Done(Node);
-}
-
-VOID EFIAPI VlanToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
-  const auto *Node = As<VLAN_DEVICE_PATH>(Header);
-  AppendFormatted(Accumulator, u"Vlan(%d)", INT32{bytes::ReadLe<UINT16>(Node->VlanId)});
-}
+// The VLAN identifier in decimal.
+DEVICEPATH_NUMBER_NODE(VlanFromText, VlanToText, VLAN_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_VLAN_DP, u"Vlan(%lu)",
+                       NUMBER_FIELD(VlanId, AnyRadix))
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText) {
   // Counted on a copy of the whole text, since splitting writes NULs over the commas that the entries are read

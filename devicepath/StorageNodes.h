@@ -23,7 +23,7 @@ constexpr UINT8 MSG_UFS_DP = 0x19;
 constexpr UINT8 MSG_SD_DP = 0x1A;
 constexpr UINT8 MSG_EMMC_DP = 0x1D;
 
-// The kinds that are plain numbers: the number table in StorageNodes.cpp reads and writes their fields.
+// The kinds that are plain numbers, which StorageNodes.cpp describes as number kinds (NumberNodes.h).
 
 // SCSI_DEVICE_PATH
 struct SCSI_DEVICE_PATH {
@@ -34,7 +34,8 @@ struct SCSI_DEVICE_PATH {
 LAYOUT_SIZE(SCSI_DEVICE_PATH, 8);
 LAYOUT_OFFSET(SCSI_DEVICE_PATH, Lun, 6);
 
-// FIBRECHANNEL_DEVICE_PATH: WWN and Lun little-endian, unlike the Ex node's.
+// FIBRECHANNEL_DEVICE_PATH, and FIBRECHANNELEX_DEVICE_PATH of the same fields: WWN and Lun are little-endian
+// here and most significant byte first in the Ex node.
 struct FIBRECHANNEL_DEVICE_PATH {
   EFI_DEVICE_PATH_PROTOCOL Header;
   UINT8 Reserved[4];
@@ -44,6 +45,7 @@ struct FIBRECHANNEL_DEVICE_PATH {
 LAYOUT_SIZE(FIBRECHANNEL_DEVICE_PATH, 24);
 LAYOUT_OFFSET(FIBRECHANNEL_DEVICE_PATH, WWN, 8);
 LAYOUT_OFFSET(FIBRECHANNEL_DEVICE_PATH, Lun, 16);
+typedef FIBRECHANNEL_DEVICE_PATH FIBRECHANNELEX_DEVICE_PATH;
 
 // I2O_DEVICE_PATH
 struct I2O_DEVICE_PATH {
@@ -123,17 +125,6 @@ LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, PortGid, 8);
 LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, ServiceId, 24);
 LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, TargetPortId, 32);
 LAYOUT_OFFSET(INFINIBAND_DEVICE_PATH, DeviceId, 40);
-
-// WWN and Lun hold their numbers most significant byte first.
-struct FIBRECHANNELEX_DEVICE_PATH {
-  EFI_DEVICE_PATH_PROTOCOL Header;
-  UINT8 Reserved[4];
-  UINT8 WWN[8];
-  UINT8 Lun[8];
-};
-LAYOUT_SIZE(FIBRECHANNELEX_DEVICE_PATH, 24);
-LAYOUT_OFFSET(FIBRECHANNELEX_DEVICE_PATH, WWN, 8);
-LAYOUT_OFFSET(FIBRECHANNELEX_DEVICE_PATH, Lun, 16);
 
 // SasAddress and Lun hold their numbers most significant byte first.
 struct SASEX_DEVICE_PATH {

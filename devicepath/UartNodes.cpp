@@ -31,13 +31,13 @@ UINT8 ParityFromText(const CHAR16 *Text) {
   // Only the first code unit counts, so "Even" and "None" read as their letters.
   for (UINTN i = 0; i < ParityCount; ++i)
     if (Text[0] == ParityLetters[i]) return static_cast<UINT8>(i);
-  return devicepath::FieldNumber<UINT8>(Text);
+  return FieldNumber<UINT8>(Text);
 }
 
 UINT8 StopBitsFromText(const CHAR16 *Text) {
   for (UINTN i = 0; i < StopBitsCount; ++i)
     if (MatchWord(Text, StopBitsTexts[i])) return static_cast<UINT8>(i);
-  return devicepath::FieldNumber<UINT8>(Text);
+  return FieldNumber<UINT8>(Text);
 }
 
 }  // namespace
@@ -50,22 +50,21 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UartFromText(CHAR16 *ParameterText) {
   const CHAR16 *DataBitsText = NextParameter(&Cursor);
   const CHAR16 *ParityText = NextParameter(&Cursor);
   const CHAR16 *StopBitsText = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x0E, sizeof(UART_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  auto *Uart = reinterpret_cast<UART_DEVICE_PATH *>(Node);
+  auto *Uart = NewNode<UART_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_UART_DP);
+  if (Uart == nullptr) return nullptr;
   if (MatchWord(BaudRateText, u"DEFAULT")) {
     bytes::WriteLe(Uart->BaudRate, DefaultBaudRate);
   } else {
     ScanNumber64(BaudRateText, Uart->BaudRate);
   }
-  Uart->DataBits = MatchWord(DataBitsText, u"DEFAULT") ? DefaultDataBits : devicepath::FieldNumber<UINT8>(DataBitsText);
+  Uart->DataBits = MatchWord(DataBitsText, u"DEFAULT") ? DefaultDataBits : FieldNumber<UINT8>(DataBitsText);
   Uart->Parity = ParityFromText(ParityText);
   Uart->StopBits = StopBitsFromText(StopBitsText);
-  return Node;
+  return Done(Uart);
 }
 
 VOID EFIAPI UartToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Uart = reinterpret_cast<const UART_DEVICE_PATH *>(Node);
+  const auto *Uart = As<UART_DEVICE_PATH>(Node);
   const UINT64 BaudRate = bytes::ReadLe<UINT64>(Uart->BaudRate);
   if (BaudRate == 0) {
     AppendFormatted(Accumulator, u"Uart(DEFAULT,");

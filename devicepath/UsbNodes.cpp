@@ -5,6 +5,7 @@
 #include "ByteAccess.h"
 #include "FirmwareServices.h"
 #include "NodeLayout.h"
+#include "NumberNodes.h"
 #include "TextScan.h"
 
 using namespace devicepath;
@@ -22,12 +23,6 @@ struct USB_CLASS_TEXT_RULE {
   BOOLEAN SubClassFromText;
   UINT8 SubClass;
 };
-
-// An empty parameter gives all ones in the USB class node.
-// The field is as wide as AllOnes: its width goes to the scan observer.
-UINTN NumberOrAllOnes(const CHAR16 *Text, UINTN AllOnes) {
-  return *Text == 0 ? AllOnes : ScanNumberKept(Text, AllOnes == 0xFF ? 8 : 16);
-}
 
 // The class keywords the writer uses, by DeviceClass; the 0xFE family goes by DeviceSubClass as well.
 struct ClassKeyword {
@@ -55,45 +50,30 @@ void FailAccumulator(TEXT_ACCUMULATOR *Accumulator) {
 }
 
 // The USB class node from a keyword's parameter text (split in place), or NULL when the pool is out of
-// memory.
+// memory. An empty parameter gives all ones in the node.
 EFI_DEVICE_PATH_PROTOCOL *UsbClassFromText(CHAR16 *ParameterText, const USB_CLASS_TEXT_RULE *Rule) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x0F, sizeof(USB_CLASS_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  auto *UsbClass = reinterpret_cast<USB_CLASS_DEVICE_PATH *>(Node);
+  auto *UsbClass = NewNode<USB_CLASS_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_USB_CLASS_DP);
+  if (UsbClass == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Vid = NextParameter(&Cursor);
   const CHAR16 *Pid = NextParameter(&Cursor);
   UsbClass->DeviceClass =
-      Rule->ClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 0xFF)) : Rule->Class;
+      Rule->ClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule->Class;
   UsbClass->DeviceSubClass =
-      Rule->SubClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 0xFF)) : Rule->SubClass;
+      Rule->SubClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule->SubClass;
   const CHAR16 *Protocol = NextParameter(&Cursor);
-  bytes::WriteLe<UINT16>(UsbClass->VendorId, static_cast<UINT16>(NumberOrAllOnes(Vid, 0xFFFF)));
-  bytes::WriteLe<UINT16>(UsbClass->ProductId, static_cast<UINT16>(NumberOrAllOnes(Pid, 0xFFFF)));
-  UsbClass->DeviceProtocol = static_cast<UINT8>(NumberOrAllOnes(Protocol, 0xFF));
-  return Node;
+  bytes::WriteLe<UINT16>(UsbClass->VendorId, static_cast<UINT16>(NumberOrAllOnes(Vid, 16)));
+  bytes::WriteLe<UINT16>(UsbClass->ProductId, static_cast<UINT16>(NumberOrAllOnes(Pid, 16)));
+  UsbClass->DeviceProtocol = static_cast<UINT8>(NumberOrAllOnes(Protocol, 8));
+  return Done(UsbClass);
 }
 
 }  // namespace
 
 namespace devicepath {
 
-// USB(ParentPortNumber,InterfaceNumber).
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbFromText(CHAR16 *ParameterText) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x05, sizeof(USB_DEVICE_PATH));
-  if (Node == nullptr) return nullptr;
-  auto *Usb = reinterpret_cast<USB_DEVICE_PATH *>(Node);
-  CHAR16 *Cursor = ParameterText;
-  Usb->ParentPortNumber = devicepath::FieldNumber<UINT8>(NextParameter(&Cursor));
-  Usb->InterfaceNumber = devicepath::FieldNumber<UINT8>(NextParameter(&Cursor));
-  return Node;
-}
-
-VOID EFIAPI UsbToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Usb = reinterpret_cast<const USB_DEVICE_PATH *>(Node);
-  AppendFormatted(Accumulator, u"USB(0x%x,0x%x)", static_cast<UINT32>(Usb->ParentPortNumber),
-                  static_cast<UINT32>(Usb->InterfaceNumber));
-}
+DEVICEPATH_NUMBER_NODE(UsbFromText, UsbToText, USB_DEVICE_PATH, MESSAGING_DEVICE_PATH, MSG_USB_DP, u"USB(0x%lx,0x%lx)",
+                       NUMBER_FIELD(ParentPortNumber, AnyRadix), NUMBER_FIELD(InterfaceNumber, AnyRadix))
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbClassKeywordFromText(CHAR16 *ParameterText) {
   constexpr USB_CLASS_TEXT_RULE Rule{TRUE, 0, TRUE, 0};
@@ -124,7 +104,7 @@ PCIHOOK_USB_CLASS_READER(UsbTestAndMeasurementFromText, FixedRule(0x03))
 
 // A class with a keyword of its own is written under it, so the text reads back through that keyword.
 VOID EFIAPI UsbClassToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *UsbClass = reinterpret_cast<const USB_CLASS_DEVICE_PATH *>(Node);
+  const auto *UsbClass = As<USB_CLASS_DEVICE_PATH>(Node);
   const UINT32 Vid = bytes::ReadLe<UINT16>(UsbClass->VendorId);
   const UINT32 Pid = bytes::ReadLe<UINT16>(UsbClass->ProductId);
   const UINT32 Class = UsbClass->DeviceClass;
@@ -159,24 +139,23 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbWwidFromText(CHAR16 *ParameterText) {
     Units -= 2;
   }
   if (Units > USB_WWID_SERIAL_LIMIT) return nullptr;
-  const auto Length = static_cast<UINT16>(sizeof(USB_WWID_DEVICE_PATH) + 2 * Units);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewDeviceNode(MESSAGING_DEVICE_PATH, 0x10, Length);
-  if (Node == nullptr) return nullptr;
-  auto *Wwid = reinterpret_cast<USB_WWID_DEVICE_PATH *>(Node);
-  bytes::WriteLe<UINT16>(Wwid->VendorId, devicepath::FieldNumber<UINT16>(Vid));
-  bytes::WriteLe<UINT16>(Wwid->ProductId, devicepath::FieldNumber<UINT16>(Pid));
-  bytes::WriteLe<UINT16>(Wwid->InterfaceNumber, devicepath::FieldNumber<UINT16>(Interface));
-  CopyBytes(reinterpret_cast<UINT8 *>(Node) + sizeof(USB_WWID_DEVICE_PATH), Serial, 2 * Units);
-  return Node;
+  auto *Wwid =
+      NewNode<USB_WWID_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP, sizeof(USB_WWID_DEVICE_PATH) + 2 * Units);
+  if (Wwid == nullptr) return nullptr;
+  bytes::WriteLe<UINT16>(Wwid->VendorId, FieldNumber<UINT16>(Vid));
+  bytes::WriteLe<UINT16>(Wwid->ProductId, FieldNumber<UINT16>(Pid));
+  bytes::WriteLe<UINT16>(Wwid->InterfaceNumber, FieldNumber<UINT16>(Interface));
+  CopyBytes(Tail(Wwid), Serial, 2 * Units);
+  return Done(Wwid);
 }
 
 // The serial number ends at its first NUL or at the end of the node. Without a NUL inside the node it is
 // formatted from a NUL-terminated copy; when the copy cannot be allocated the accumulator fails, as for an
 // append that cannot grow it, rather than show a wrong or partial serial number.
 VOID EFIAPI UsbWwidToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
-  const auto *Wwid = reinterpret_cast<const USB_WWID_DEVICE_PATH *>(Node);
-  const UINT8 *Serial = reinterpret_cast<const UINT8 *>(Node) + sizeof(USB_WWID_DEVICE_PATH);
-  const UINTN Units = (bytes::ReadLe<UINT16>(Node->Length) - sizeof(USB_WWID_DEVICE_PATH)) / 2;
+  const auto *Wwid = As<USB_WWID_DEVICE_PATH>(Node);
+  const UINT8 *Serial = Tail(Wwid);
+  const UINTN Units = (LengthOf(Node) - sizeof(USB_WWID_DEVICE_PATH)) / 2;
   const UINT32 Vid = bytes::ReadLe<UINT16>(Wwid->VendorId);
   const UINT32 Pid = bytes::ReadLe<UINT16>(Wwid->ProductId);
   const UINT32 Interface = bytes::ReadLe<UINT16>(Wwid->InterfaceNumber);

@@ -10,33 +10,55 @@ constexpr UINT8 FilePathSubType = 0x04;
 // A file-path node holds the name and its NUL as CHAR16 within a 16-bit Length.
 constexpr UINTN FilePathUnitLimit = (0xFFFF - HeaderSize) / sizeof(CHAR16) - 1;
 
-// The binary path as it grows, in one pool block.
+// Paths of up to this many bytes, most of them, are built on the stack and copied once into a block of
+// their exact size.
+constexpr UINTN StackPathBytes = 512;
+
+// The binary path as it grows: on the stack, then in one pool block.
 struct PathBuffer {
   const DEVICE_PATH_TABLES &Tables;
-  UINT8 *Bytes = nullptr;
+  UINT8 Local[StackPathBytes];
+  UINT8 *Bytes = Local;
   UINTN Size = 0;
-  UINTN Capacity = 0;
-  UINTN FirstCapacity = 64;  // the first block's size; a guess from the text's length saves regrowing
+  UINTN Capacity = StackPathBytes;
   NodeWatch *Watch = nullptr;
+
+  explicit PathBuffer(const DEVICE_PATH_TABLES &T) : Tables(T) {}
+  PathBuffer(const PathBuffer &) = delete;
+  PathBuffer &operator=(const PathBuffer &) = delete;
 
   // Room for Count more bytes; the block at least doubles, so a long path is copied O(n) times in all.
   UINT8 *Extend(UINTN Count) {
     UINTN Needed = 0;
     if (__builtin_add_overflow(Size, Count, &Needed)) return nullptr;
     if (Needed > Capacity) {
-      UINTN NewCapacity = Capacity < FirstCapacity ? FirstCapacity : Capacity;
+      UINTN NewCapacity = Capacity;
       while (NewCapacity < Needed)
         if (__builtin_mul_overflow(NewCapacity, 2, &NewCapacity)) return nullptr;
       auto *Grown = static_cast<UINT8 *>(Allocate(Tables, NewCapacity));
       if (Grown == nullptr) return nullptr;
       if (Size != 0) __builtin_memcpy(Grown, Bytes, Size);
-      Release(Tables, Bytes);
+      Drop();
       Bytes = Grown;
       Capacity = NewCapacity;
     }
     UINT8 *Tail = Bytes + Size;
     Size = Needed;
     return Tail;
+  }
+
+  // The pool block of the finished path; a path still on the stack is copied into one of its size.
+  UINT8 *Finish() {
+    if (Bytes != Local) return Bytes;
+    auto *Block = static_cast<UINT8 *>(Allocate(Tables, Size));
+    if (Block != nullptr) __builtin_memcpy(Block, Local, Size);
+    return Block;
+  }
+
+  // Releases the pool block, if the path has one.
+  void Drop() {
+    if (Bytes != Local) Release(Tables, Bytes);
+    Bytes = Local;
   }
 
   bool AppendEnd(UINT8 SubType) {
@@ -60,20 +82,17 @@ DEVICE_PATH_RESULT AppendFilePath(PathBuffer &Path, const CHAR16 *Text, const No
   Node[0] = FilePathType;
   Node[1] = FilePathSubType;
   bytes::WriteLe<UINT16>(Node + 2, static_cast<UINT16>(Length));
-  for (UINTN i = 0; i <= Units; ++i)
-    bytes::WriteLe<UINT16>(Node + HeaderSize + 2 * i, i < Units ? Text[Span.Start + i] : u'\0');
+  // Every target is little-endian, so the units go in as they are held.
+  __builtin_memcpy(Node + HeaderSize, Text + Span.Start, Units * sizeof(CHAR16));
+  bytes::WriteLe<UINT16>(Node + HeaderSize + 2 * Units, u'\0');
   return Success();
 }
 
-// Reads a "Keyword(parameters)" node. Text is the caller's writable copy: the reader splits the
-// parameters in place, and the closing parenthesis becomes their NUL. An end-of-path node is refused inside
-// a path (InPath) and allowed as a node on its own.
-DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, CHAR16 *Text, const NodeSpan &Span, bool InPath) {
-  const KEYWORD_READER_ROW *Row = FindKeywordReader(Path.Tables.Readers, Text + Span.Start, Span.Open - Span.Start);
-  if (Row == nullptr) return Failure(EFI_NOT_FOUND, "unknown keyword", Span.Start);
-  Text[Span.Close] = u'\0';
-  if (Path.Watch != nullptr) Path.Watch->BeforeReader(Path.Watch, Span, Text + Span.Open + 1);
-  EFI_DEVICE_PATH_PROTOCOL *Node = Row->Reader(Text + Span.Open + 1);
+// The reader's part of AppendKeywordNode, on the parameters' copy.
+DEVICE_PATH_RESULT ReadKeywordNode(PathBuffer &Path, const KEYWORD_READER_ROW *Row, CHAR16 *Parameters,
+                                   const NodeSpan &Span, bool InPath) {
+  if (Path.Watch != nullptr) Path.Watch->BeforeReader(Path.Watch, Span, Parameters);
+  EFI_DEVICE_PATH_PROTOCOL *Node = Row->Reader(Parameters);
   DEVICE_PATH_RESULT Result = Path.Watch != nullptr ? Path.Watch->AfterReader(Path.Watch, Row, Node) : Success();
   if (Node == nullptr) return Failure(EFI_OUT_OF_RESOURCES, "the node could not be created", Span.Start);
   const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
@@ -93,6 +112,28 @@ DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, CHAR16 *Text, const NodeS
   return Result;
 }
 
+// Parameter texts of fewer code units than this, most of them, are copied to the stack for the reader.
+constexpr UINTN StackParameterUnits = 256;
+
+// Reads a "Keyword(parameters)" node. The reader gets a writable copy of the parameters, which it splits in
+// place, NUL-ended where the closing parenthesis is. An end-of-path node is refused inside a path (InPath)
+// and allowed as a node on its own.
+DEVICE_PATH_RESULT AppendKeywordNode(PathBuffer &Path, const CHAR16 *Text, const NodeSpan &Span, bool InPath) {
+  const KEYWORD_READER_ROW *Row = FindKeywordReader(Path.Tables.Readers, Text + Span.Start, Span.Open - Span.Start);
+  if (Row == nullptr) return Failure(EFI_NOT_FOUND, "unknown keyword", Span.Start);
+  const UINTN Units = Span.Close - Span.Open - 1;
+  CHAR16 Local[StackParameterUnits];
+  // Units + 1 cannot wrap: Units is below the text's own length.
+  CHAR16 *Parameters =
+      Units < StackParameterUnits ? Local : static_cast<CHAR16 *>(Allocate(Path.Tables, (Units + 1) * sizeof(CHAR16)));
+  if (Parameters == nullptr) return Failure(EFI_OUT_OF_RESOURCES, OutOfMemory.Message, Span.Start);
+  __builtin_memcpy(Parameters, Text + Span.Open + 1, Units * sizeof(CHAR16));
+  Parameters[Units] = u'\0';
+  const DEVICE_PATH_RESULT Result = ReadKeywordNode(Path, Row, Parameters, Span, InPath);
+  if (Parameters != Local) Release(Path.Tables, Parameters);
+  return Result;
+}
+
 // An empty node text is allowed only as the whole instance, or before a leading or after a trailing '/'.
 bool EmptyNodeAllowed(UINTN NodeIndex, CHAR16 Delimiter) {
   const bool First = NodeIndex == 0;
@@ -100,7 +141,7 @@ bool EmptyNodeAllowed(UINTN NodeIndex, CHAR16 Delimiter) {
   return First || (Last && NodeIndex > 0);
 }
 
-DEVICE_PATH_RESULT ReadPath(PathBuffer &Path, CHAR16 *Text) {
+DEVICE_PATH_RESULT ReadPath(PathBuffer &Path, const CHAR16 *Text) {
   UINTN NodeIndex = 0;
   for (UINTN i = 0;;) {
     NodeSpan Span;
@@ -128,7 +169,7 @@ DEVICE_PATH_RESULT ReadPath(PathBuffer &Path, CHAR16 *Text) {
 }
 
 // The text of exactly one node, with no end node after it.
-DEVICE_PATH_RESULT ReadOneNode(PathBuffer &Node, CHAR16 *Text) {
+DEVICE_PATH_RESULT ReadOneNode(PathBuffer &Node, const CHAR16 *Text) {
   NodeSpan Span;
   const DEVICE_PATH_RESULT Result = ScanNodeText(Text, 0, &Span);
   if (EFI_ERROR(Result.Status)) return Result;
@@ -137,35 +178,15 @@ DEVICE_PATH_RESULT ReadOneNode(PathBuffer &Node, CHAR16 *Text) {
   return Span.Open == NoPosition ? AppendFilePath(Node, Text, Span) : AppendKeywordNode(Node, Text, Span, false);
 }
 
-// Texts of up to this many code units, most paths, are copied to the stack instead of a pool block.
-constexpr UINTN StackCopyUnits = 512;
-
-// Runs Read over a writable copy of Text: readers split their parameter text in place, and the caller's
-// text stays as it was. On failure no block is left, the copy's nor Buffer's.
-DEVICE_PATH_RESULT ReadCopy(PathBuffer &Buffer, const CHAR16 *Text,
-                            DEVICE_PATH_RESULT (*Read)(PathBuffer &, CHAR16 *)) {
-  UINTN Units = 0;
-  while (Text[Units] != u'\0' && Text[Units + 1] != u'\0' && Text[Units + 2] != u'\0' && Text[Units + 3] != u'\0')
-    Units += 4;
-  while (Text[Units] != u'\0') ++Units;
-  UINTN CopySize = 0;
-  if (__builtin_add_overflow(Units, 1, &CopySize) || __builtin_mul_overflow(CopySize, sizeof(CHAR16), &CopySize))
-    return Failure(EFI_BAD_BUFFER_SIZE, "text too long", 0);
-  CHAR16 Local[StackCopyUnits];
-  CHAR16 *Copy = Units < StackCopyUnits ? Local : static_cast<CHAR16 *>(Allocate(Buffer.Tables, CopySize));
-  if (Copy == nullptr) return OutOfMemory;
-  __builtin_memcpy(Copy, Text, CopySize);
-  // Typical paths take about as many bytes as their text has code units, file paths twice as many; the
-  // guess is bounded so that a huge text does not claim a huge first block.
-  constexpr UINTN GuessLimit = 4096;
-  Buffer.FirstCapacity = Units < GuessLimit / 2 ? 2 * Units + 2 * HeaderSize : GuessLimit;
-  if (Buffer.FirstCapacity < 64) Buffer.FirstCapacity = 64;
-  const DEVICE_PATH_RESULT Result = Read(Buffer, Copy);
-  if (Copy != Local) Release(Buffer.Tables, Copy);
-  if (EFI_ERROR(Result.Status)) {
-    Release(Buffer.Tables, Buffer.Bytes);
-    Buffer.Bytes = nullptr;
+// Runs Read over Text and gives the finished path's pool block to Bytes. On failure no block is left.
+DEVICE_PATH_RESULT ReadInto(PathBuffer &Buffer, const CHAR16 *Text,
+                            DEVICE_PATH_RESULT (*Read)(PathBuffer &, const CHAR16 *), UINT8 **Bytes) {
+  DEVICE_PATH_RESULT Result = Read(Buffer, Text);
+  if (!EFI_ERROR(Result.Status)) {
+    *Bytes = Buffer.Finish();
+    if (*Bytes == nullptr) Result = OutOfMemory;
   }
+  if (EFI_ERROR(Result.Status)) Buffer.Drop();
   return Result;
 }
 
@@ -180,9 +201,10 @@ DEVICE_PATH_RESULT ReadPathText(const CHAR16 *Text, const DEVICE_PATH_TABLES *Ta
 
   PathBuffer Buffer{*Tables};
   Buffer.Watch = Watch;
-  const DEVICE_PATH_RESULT Result = ReadCopy(Buffer, Text, ReadPath);
+  UINT8 *Bytes = nullptr;
+  const DEVICE_PATH_RESULT Result = ReadInto(Buffer, Text, ReadPath, &Bytes);
   if (EFI_ERROR(Result.Status)) return Result;
-  *Path = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Buffer.Bytes);
+  *Path = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Bytes);
   *PathSize = Buffer.Size;
   return Result;
 }
@@ -202,8 +224,9 @@ extern "C" DEVICE_PATH_RESULT DeviceNodeFromText(const CHAR16 *Text, const DEVIC
   if (Text == nullptr || Tables == nullptr || Node == nullptr)
     return Failure(EFI_INVALID_PARAMETER, "missing argument", 0);
   PathBuffer Buffer{*Tables};
-  const DEVICE_PATH_RESULT Result = ReadCopy(Buffer, Text, ReadOneNode);
+  UINT8 *Bytes = nullptr;
+  const DEVICE_PATH_RESULT Result = ReadInto(Buffer, Text, ReadOneNode, &Bytes);
   if (EFI_ERROR(Result.Status)) return Result;
-  *Node = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Buffer.Bytes);
+  *Node = reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Bytes);
   return Result;
 }

@@ -996,6 +996,14 @@ bool CheckNode(StrictCheck &Check, Complaint &C) {
   }
 }
 
+// A good scan at a place before the last slot's (a reader that takes its parameters out of turn).
+[[gnu::noinline]] void TookBefore(StrictCheck &Check, UINT32 Start, UINT32 End, UINT8 Need, UINT8 Bits) {
+  StrictCheck::Slot *At = SlotAt(Check, Start);
+  if (At == nullptr) return;
+  if (Bits != 0) At->Bits = Bits;
+  Took(Check, *At, End, Need);
+}
+
 // ObserveAny for the reports most scans make, with less to do: a good value read at the place of the last
 // slot or after it, a NextParameter, a scan that failed. Anything else is left to ObserveAny.
 VOID ObserveFirst(const SCAN_REPORT *Report) {
@@ -1010,7 +1018,13 @@ VOID ObserveFirst(const SCAN_REPORT *Report) {
   }
   // A scan that read no good value counts only for the width a number scan or a field reports.
   if (From == To || Report->Status != EFI_SUCCESS) {
-    if (Kind == SCAN_NUMBER || Kind == SCAN_FIELD) ObserveAny(Report);
+    // A field's width mostly follows the scan of its number, the last slot.
+    const UINTN k = Check.SlotCount;
+    if (Kind == SCAN_FIELD && k != 0 && Check.Slots[k - 1].Start == From / sizeof(CHAR16)) {
+      Check.Slots[k - 1].Bits = static_cast<UINT8>(Report->Value < 64 ? Report->Value : 64);
+    } else if (Kind == SCAN_NUMBER || Kind == SCAN_FIELD) {
+      ObserveAny(Report);
+    }
     return;
   }
   const auto Start = static_cast<UINT32>(From / sizeof(CHAR16));
@@ -1026,17 +1040,20 @@ VOID ObserveFirst(const SCAN_REPORT *Report) {
       Need = 1;
     }
   }
+  const UINT8 Bits = Kind == SCAN_NUMBER && Report->Bits < 64 ? Report->Bits : (Kind == SCAN_NUMBER ? 64 : 0);
   const UINTN k = Check.SlotCount;
   StrictCheck::Slot *At = &Check.Slots[k];
-  if (k != 0 && At[-1].Start >= Start) {
-    if (At[-1].Start != Start) return ObserveAny(Report);
-    --At;
-  } else {
+  if (k == 0 || At[-1].Start < Start) {
+    // A new slot: this scan is its first, its longest, and its whole one when it ends at a comma or the end.
     if (k == StrictCheck::SlotRoom) return ObserveAny(Report);
     Check.SlotCount = k + 1;
-    *At = StrictCheck::Slot{Start, 0, 0, 0, NoScan, NoScan};
+    const bool Whole = End == Check.ParameterUnits || Check.Parameters[End] == u',';
+    *At = StrictCheck::Slot{Start, End, End, Bits, Whole ? Need : NoScan, Need};
+    return;
   }
-  if (Kind == SCAN_NUMBER && Report->Bits != 0) At->Bits = Report->Bits < 64 ? Report->Bits : 64;
+  if (At[-1].Start != Start) return TookBefore(Check, Start, End, Need, Bits);
+  --At;
+  if (Bits != 0) At->Bits = Bits;
   Took(Check, *At, End, Need);
 }
 
@@ -1141,17 +1158,9 @@ void BeforeReader(NodeWatch *Watch, const NodeSpan &Span, const CHAR16 *RunText)
   WatchRun(Check, RunText, Span.Close - Span.Open, ObserveFirst);
 }
 
-DEVICE_PATH_RESULT AfterReader(NodeWatch *Watch, const KEYWORD_READER_ROW *Row, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  StrictCheck &Check = *reinterpret_cast<StrictWatch *>(Watch)->Check;
-  EndWatch();
-  // A node that cannot be built is the conversion's own failure.
-  if (Node == nullptr) return Success();
-  if (Check.OutOfMemory) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
-  Check.Reader = Row->Reader;
-  Check.Node = Node;
-  if (PlainlyWhole(Check)) return Success();
-  // The full check words what it finds with the scans' output bytes: the reader runs again, watched, to
-  // keep them.
+// The full check of a node PlainlyWhole did not settle: the verdict, and the problem when there is one. It
+// words what it finds with the scans' output bytes, so the reader runs again, watched, to keep them.
+[[gnu::noinline]] DEVICE_PATH_RESULT CheckInFull(StrictCheck &Check) {
   Check.FullChecked = true;
   if (!WatchAgain(Check)) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
   if (Check.WorkLimit == 0) Check.WorkLimit = (UINTN{1} << 24) + 64 * Length(Check.Text);
@@ -1187,6 +1196,18 @@ DEVICE_PATH_RESULT AfterReader(NodeWatch *Watch, const KEYWORD_READER_ROW *Row, 
   Problem.Reading = C.HasReading ? Problem.Message + MessageUnits + 1 : nullptr;
   return Failure(EFI_INVALID_PARAMETER, C.Unchecked ? "too much to check strictly" : "parameter not taken whole",
                  Problem.Column);
+}
+
+DEVICE_PATH_RESULT AfterReader(NodeWatch *Watch, const KEYWORD_READER_ROW *Row, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  StrictCheck &Check = *reinterpret_cast<StrictWatch *>(Watch)->Check;
+  EndWatch();
+  // A node that cannot be built is the conversion's own failure.
+  if (Node == nullptr) return Success();
+  if (Check.OutOfMemory) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
+  Check.Reader = Row->Reader;
+  Check.Node = Node;
+  if (PlainlyWhole(Check)) return Success();
+  return CheckInFull(Check);
 }
 
 }  // namespace

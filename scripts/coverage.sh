@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Line and branch coverage of the product code (base/, text/, devicepath/, paths/, driver/) by the host test suite,
+# Line and branch coverage of the product code (base/, text/, devicepath/, paths/, driver/, services/) by the host test suite,
 # with clang's source-based coverage and llvm-cov: a map for finding untested error paths, not a target.
 # The build is build/coverage; the images and the page's module are built as usual but not instrumented,
 # so only what the host build's product code runs is counted. The report lists every product file, then the
@@ -28,7 +28,7 @@ while IFS= read -r program; do
 done < <(find "$build/tests" "$build/tools" -type f -perm -u+x | sort)
 objects=()
 for program in "${programs[@]:1}"; do objects+=(-object "$program"); done
-sources=(base text devicepath paths driver)
+sources=(base text devicepath paths driver services)
 llvm-cov report "${programs[0]}" "${objects[@]}" -instr-profile "$build/coverage.profdata" "${sources[@]/#/$PWD/}"
 llvm-cov show "${programs[0]}" "${objects[@]}" -instr-profile "$build/coverage.profdata" -format=html \
   -output-dir "$build/report" -show-branches=count "${sources[@]/#/$PWD/}" >/dev/null

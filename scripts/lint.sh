@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -f build/host/compile_commands.json ] || cmake --preset host >/dev/null
-git ls-files -z -- 'driver/*.cpp' 'base/*.cpp' 'text/*.cpp' 'devicepath/*.cpp' 'paths/*.cpp' 'web/module/ModuleHeap.cpp' | grep -zv ImageRuntime.cpp |
+git ls-files -z -- 'driver/*.cpp' 'services/*.cpp' 'base/*.cpp' 'text/*.cpp' 'devicepath/*.cpp' 'paths/*.cpp' 'web/module/ModuleHeap.cpp' | grep -zv ImageRuntime.cpp |
   xargs -0 -r -n 8 -P "$(nproc)" clang-tidy -p build/host --quiet 2>/dev/null

@@ -16,6 +16,7 @@
 
 #include "BenchCases.h"
 #include "BootPathCorpus.h"
+#include "Convert.h"
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "HexText.h"
@@ -686,12 +687,8 @@ void MakeInputs() {
     ByteBuffer B = LibcFromText(P.Text.c_str(), Work.data());
     Check(std::vector<uint8_t>(B.Data, B.Data + B.Length) == P.Bytes, "strtoull bytes", P.Name, Hex(B.Data, B.Length));
     free(B.Data);
-    CHAR16 *Ours = nullptr;
-    DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(P.Bytes.data()), P.Bytes.size(), FALSE, TRUE,
-                     &Tables, &Ours);
-    Check(Ours != nullptr && std::u16string(reinterpret_cast<const char16_t *>(Ours)) == P.Text, "library text", P.Name,
-          "");
-    Tables.BootServices->FreePool(Ours);
+    const convert::Outcome Ours = convert::ToText(Tables, P.Bytes, false, true);
+    Check(Ours.Returned && Ours.Text == P.Text, "library text", P.Name, "");
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "BenchCases.h"
 #include "BootPathCorpus.h"
+#include "Convert.h"
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "HexText.h"
@@ -65,18 +66,13 @@ std::u16string LongPath(size_t Nodes) {
 // Both readings must accept every input and agree on its bytes before anything is timed.
 void CheckInputs(const std::vector<std::string> &Names) {
   for (size_t i = 0; i < Texts.size(); ++i) {
-    EFI_DEVICE_PATH_PROTOCOL *Strictly = nullptr, *Leniently = nullptr;
-    UINTN StrictSize = 0, LenientSize = 0;
-    STRICT_READING_PROBLEM Problem;
-    const DEVICE_PATH_RESULT S = DevicePathFromTextStrict(Texts[i].c_str(), &Tables, &Strictly, &StrictSize, &Problem);
-    const DEVICE_PATH_RESULT L = DevicePathFromText(Texts[i].c_str(), &Tables, &Leniently, &LenientSize);
-    if (EFI_ERROR(S.Status) || EFI_ERROR(L.Status) || Hex(Strictly, StrictSize) != Hex(Leniently, LenientSize)) {
+    const convert::Outcome S = convert::FromTextStrictly(Tables, Texts[i]);
+    const convert::Outcome L = convert::FromText(Tables, Texts[i]);
+    if (!S.Succeeded || !L.Succeeded || S.Bytes != L.Bytes) {
       fprintf(stderr, "bench: strict reading of %s: %s\n", Names[i].c_str(),
-              Problem.Message != nullptr ? Utf8(Problem.Message).c_str() : "differs");
+              !S.Complaint.empty() ? Utf8(S.Complaint).c_str() : "differs");
       abort();
     }
-    Tables.BootServices->FreePool(Strictly);
-    Tables.BootServices->FreePool(Leniently);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "AllocationSweep.h"
+#include "Convert.h"
 #include "HexText.h"
 #include "NodeTextCases.h"
 #include "TextLibraries.h"
@@ -20,10 +21,7 @@ TEST_P(ReaderSweep, EveryFailedAllocationGivesNull) {
   ASSERT_NE(Row, nullptr);
   const uint64_t Allocations = SweepAllocations([&] {
     std::u16string Parameters = Case.Parameters;
-    EFI_DEVICE_PATH_PROTOCOL *Node = Row->Reader(Parameters.data());
-    if (Node == nullptr) return false;
-    Tables.BootServices->FreePool(Node);
-    return true;
+    return convert::ReadNode(Tables, *Row, Parameters.data()).Returned;
   });
   EXPECT_GE(Allocations, 1u);
 }

@@ -2,6 +2,7 @@
 // nodes at odd offsets (the BMC base address after a PC Card node) are read and written in place.
 #include <gtest/gtest.h>
 
+#include "Convert.h"
 #include "NodeFamilyTests.h"
 
 namespace {
@@ -27,12 +28,9 @@ TEST_P(HardwareNodeTest, NodesOfAnotherLengthAreWrittenInTheGenericForm) {
 TEST_P(HardwareNodeTest, NodesAtOddOffsetsReadAndWriteInPlace) {
   const std::u16string Text =
       u"PcCard(0x1)/BMC(0x1,0xCA2)/MemoryMapped(0xB,0xFED00000,0xFED003FF)/Ctrl(0x2)/Pci(0x1F,0x2)";
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-  ASSERT_EQ(Result.Status, EFI_SUCCESS) << Result.Message;
-  const std::string Hex = ::Hex(Path, Size);
-  Tables.BootServices->FreePool(Path);
+  const convert::Outcome Read = convert::FromText(Tables, Text);
+  ASSERT_EQ(Read.Result.Status, EFI_SUCCESS) << Read.Result.Message;
+  const std::string Hex = ::Hex(Read.Bytes);
   EXPECT_EQ(Hex,
             "0102050001"
             "01060D0001A20C000000000000"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Convert.h"
 #include "HexText.h"
 #include "NodeFamilyTests.h"
 
@@ -53,11 +54,9 @@ TEST_P(MediaNodeTest, AFileNameWithoutNulEndsAtTheNodesEnd) {
   std::copy(Bytes.begin(), Bytes.begin() + 8, Node.get());
   const NODE_WRITER_ROW *Row = FindNodeWriter(Tables.Writers, MEDIA_DEVICE_PATH, 0x04);
   ASSERT_NE(Row, nullptr);
-  TEXT_ACCUMULATOR Accumulator{};
-  Row->Writer(&Accumulator, reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Node.get()), FALSE, FALSE);
-  ASSERT_NE(Accumulator.Text, nullptr);
-  EXPECT_EQ(Utf8(Accumulator.Text), "AB");
-  Tables.BootServices->FreePool(Accumulator.Text);
+  const convert::Outcome Out = convert::WriteNode(Tables, *Row, Node.get(), false, false);
+  ASSERT_TRUE(Out.Returned);
+  EXPECT_EQ(Utf8(Out.Text), "AB");
 }
 
 // The fixed-size kinds are given to their writers only at their exact Length; a byte less or more is

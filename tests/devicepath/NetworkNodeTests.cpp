@@ -5,22 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "Convert.h"
 #include "HexText.h"
 #include "NodeFamilyTests.h"
 #include "TextScan.h"
 
 namespace {
 
-size_t LengthOf(const EFI_DEVICE_PATH_PROTOCOL *Node) { return Node->Length[0] | Node->Length[1] << 8; }
-
 class NetworkNodes : public LibraryTest {
  protected:
-  EFI_DEVICE_PATH_PROTOCOL *Read(const std::u16string &Keyword, std::u16string Parameters) {
-    const KEYWORD_READER_ROW *Row = FindKeywordReader(Tables.Readers, Keyword.data(), Keyword.size());
-    EXPECT_NE(Row, nullptr);
-    return Row == nullptr ? nullptr : Row->Reader(Parameters.data());
-  }
-
   // The text of one node, straight from its writer; the node sits in a block of exactly Size bytes, so a
   // read past it is caught by the sanitizer build.
   std::u16string WriterText(const std::string &NodeHex) {
@@ -29,12 +22,8 @@ class NetworkNodes : public LibraryTest {
     const NODE_WRITER_ROW *Row = FindNodeWriter(Tables.Writers, Node->Type, Node->SubType);
     EXPECT_NE(Row, nullptr);
     if (Row == nullptr) return u"<no writer>";
-    TEXT_ACCUMULATOR Accumulator{};
-    Row->Writer(&Accumulator, Node, FALSE, FALSE);
-    if (Accumulator.Text == nullptr) return u"<failed>";
-    std::u16string Copy = Accumulator.Text;
-    Tables.BootServices->FreePool(Accumulator.Text);
-    return Copy;
+    const convert::Outcome Out = convert::WriteNode(Tables, *Row, Node, false, false);
+    return Out.Returned ? Out.Text : u"<failed>";
   }
 };
 
@@ -50,30 +39,30 @@ TEST_P(NetworkNodes, BootPathReadsAndWritesBack) {
 // URI is cut to what fits; a DNS text of any length is read.
 TEST_P(NetworkNodes, InputAtTheLengthLimitFitsAndLongerIsRefusedOrCut) {
   const std::u16string Tail = u",1,0,None,None,None,TCP";
-  EFI_DEVICE_PATH_PROTOCOL *Node = Read(u"iSCSI", std::u16string(65516, u'n') + Tail);
+  EFI_DEVICE_PATH_PROTOCOL *Node = ReadNode(Tables, u"iSCSI", std::u16string(65516, u'n') + Tail);
   ASSERT_NE(Node, nullptr);
-  EXPECT_EQ(LengthOf(Node), 65535u);
+  EXPECT_EQ(NodeLength(Node), 65535u);
   EXPECT_EQ(Hex(reinterpret_cast<const uint8_t *>(Node) + 65533, 2), "6E00");
   Tables.BootServices->FreePool(Node);
 
   std::u16string Ipv4List;
   for (int i = 0; i < 4095; ++i) Ipv4List += u"10.0.0.1,";
-  Node = Read(u"Dns", Ipv4List);
+  Node = ReadNode(Tables, u"Dns", Ipv4List);
   ASSERT_NE(Node, nullptr);
-  EXPECT_EQ(LengthOf(Node), 5u + 16 * 4095);
+  EXPECT_EQ(NodeLength(Node), 5u + 16 * 4095);
   EXPECT_EQ(Hex(reinterpret_cast<const uint8_t *>(Node) + 5 + 16 * 4094, 4), "0A000001");
   Tables.BootServices->FreePool(Node);
 
   const uint64_t AllocationsBefore = host::Pool().Allocations;
-  EXPECT_EQ(Read(u"iSCSI", std::u16string(65517, u'n') + Tail), nullptr);
+  EXPECT_EQ(ReadNode(Tables, u"iSCSI", std::u16string(65517, u'n') + Tail), nullptr);
   EXPECT_EQ(host::Pool().Allocations, AllocationsBefore);
-  EXPECT_EQ(Read(u"Dns", Ipv4List + u"10.0.0.1"), nullptr);
+  EXPECT_EQ(ReadNode(Tables, u"Dns", Ipv4List + u"10.0.0.1"), nullptr);
   EXPECT_EQ(host::Pool().LiveBlocks, 0u);
   // A DNS text past the scanners' limit is still a list: each address keeps its own limit, so a short one
   // is read and the over-long one stays zero.
-  Node = Read(u"Dns", u"10.0.0.1," + std::u16string(SCAN_TEXT_LIMIT + 1, u'1'));
+  Node = ReadNode(Tables, u"Dns", u"10.0.0.1," + std::u16string(SCAN_TEXT_LIMIT + 1, u'1'));
   ASSERT_NE(Node, nullptr);
-  EXPECT_EQ(Hex(reinterpret_cast<const uint8_t *>(Node), LengthOf(Node)),
+  EXPECT_EQ(Hex(reinterpret_cast<const uint8_t *>(Node), NodeLength(Node)),
             "031F250000"
             "0A000001000000000000000000000000"
             "00000000000000000000000000000000");
@@ -81,9 +70,9 @@ TEST_P(NetworkNodes, InputAtTheLengthLimitFitsAndLongerIsRefusedOrCut) {
 
   for (const size_t Characters : {size_t{65531}, size_t{70000}}) {
     SCOPED_TRACE(Characters);
-    Node = Read(u"Uri", std::u16string(Characters - 1, u'u') + u"v");
+    Node = ReadNode(Tables, u"Uri", std::u16string(Characters - 1, u'u') + u"v");
     ASSERT_NE(Node, nullptr);
-    EXPECT_EQ(LengthOf(Node), 65535u);
+    EXPECT_EQ(NodeLength(Node), 65535u);
     EXPECT_EQ(Hex(reinterpret_cast<const uint8_t *>(Node) + 65533, 2), Characters == 65531 ? "7576" : "7575");
     Tables.BootServices->FreePool(Node);
   }
@@ -94,10 +83,10 @@ TEST_P(NetworkNodes, DnsReaderLeavesNoBlockWhenThePoolFails) {
   for (const uint64_t Failing : {1, 2}) {
     SCOPED_TRACE(Failing);
     host::FailAllocation(Failing);
-    EXPECT_EQ(Read(u"Dns", u"10.0.0.1,10.0.0.2"), nullptr);
+    EXPECT_EQ(ReadNode(Tables, u"Dns", u"10.0.0.1,10.0.0.2"), nullptr);
     EXPECT_EQ(host::Pool().LiveBlocks, 0u);
   }
-  EXPECT_EQ(Read(u"Dns", u""), nullptr);
+  EXPECT_EQ(ReadNode(Tables, u"Dns", u""), nullptr);
   EXPECT_EQ(host::Pool().LiveBlocks, 0u);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Convert.h"
 #include "HexText.h"
 #include "TextLibraries.h"
 
@@ -16,33 +17,21 @@ inline EFI_DEVICE_PATH_PROTOCOL *ReadNode(const DEVICE_PATH_TABLES &Tables, cons
   return Row == nullptr ? nullptr : Row->Reader(Parameters.data());
 }
 
-inline size_t NodeLength(const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  return static_cast<size_t>(Node->Length[0] | Node->Length[1] << 8);
-}
+using convert::NodeLength;
 
 // The text of a binary path (with its end node) through the whole-path writer, or "<failed>".
 inline std::u16string PathToText(const DEVICE_PATH_TABLES &Tables, const std::vector<uint8_t> &Path, bool DisplayOnly,
                                  bool AllowShortcuts) {
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                                     Path.size(), DisplayOnly, AllowShortcuts, &Tables, &Text);
-  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at byte " << Result.Position;
-  if (Text == nullptr) return u"<failed>";
-  std::u16string Copy = Text;
-  Tables.BootServices->FreePool(Text);
-  return Copy;
+  const convert::Outcome Out = convert::ToText(Tables, Path, DisplayOnly, AllowShortcuts);
+  EXPECT_EQ(Out.Result.Status, EFI_SUCCESS) << Out.Result.Message << " at byte " << Out.Result.Position;
+  return Out.Returned ? Out.Text : u"<failed>";
 }
 
 // The bytes of a path text, as hex, through the whole-path reader, or "<failed>".
 inline std::string PathFromText(const DEVICE_PATH_TABLES &Tables, const std::u16string &Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-  EXPECT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at column " << Result.Position;
-  if (Path == nullptr) return "<failed>";
-  std::string Bytes = Hex(Path, Size);
-  Tables.BootServices->FreePool(Path);
-  return Bytes;
+  const convert::Outcome Out = convert::FromText(Tables, Text);
+  EXPECT_EQ(Out.Result.Status, EFI_SUCCESS) << Out.Result.Message << " at column " << Out.Result.Position;
+  return Out.Returned ? Hex(Out.Bytes) : "<failed>";
 }
 
 // The text of a binary path given as hex, without shortcuts.

@@ -1,5 +1,6 @@
 // Whole-path round trips of every case: a node a reader builds is written and read back to the same bytes,
-// and a text in the writers' form is read and written back to the same text.
+// and a text in the writers' form is read and written back to the same text. Cases whose text leaves fields
+// out, or whose form does not read back, are no round trip and are not in these suites.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -18,14 +19,13 @@ class ReaderRoundTrip : public FirmwareTest,
 TEST_P(ReaderRoundTrip, NodeReadsBackFromItsText) {
   const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
   const ReaderCase &Case = std::get<1>(GetParam());
-  if (!Case.ReadsBack) GTEST_SKIP() << "its text leaves fields out";
   const std::string Path = Case.Node + EndOfPath;
   const std::u16string Text = PathToText(Tables, FromHex(Path), false, true);
   EXPECT_EQ(PathFromText(Tables, Text), Path) << Utf8(Text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderRoundTrip,
-                         ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ReaderCases())),
+                         ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(ReaderCasesThatReadBack())),
                          LibraryAndIndex<ReaderCase>);
 
 class WriterRoundTrip : public FirmwareTest,
@@ -34,13 +34,12 @@ class WriterRoundTrip : public FirmwareTest,
 TEST_P(WriterRoundTrip, TextReadsBackToItself) {
   const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
   const WriterCase &Case = std::get<1>(GetParam());
-  if (!Case.ReadsBack) GTEST_SKIP() << "the form does not read back";
   const std::string Path = PathFromText(Tables, Case.Text);
   EXPECT_EQ(Utf8(PathToText(Tables, FromHex(Path), Case.DisplayOnly, Case.AllowShortcuts)), Utf8(Case.Text)) << Path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriterRoundTrip,
-                         ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(WriterCases())),
+                         ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(WriterCasesThatReadBack())),
                          LibraryAndIndex<WriterCase>);
 
 }  // namespace

@@ -77,6 +77,24 @@ const std::vector<WriterCase> &WriterCases() {
   return Cases;
 }
 
+template <typename Case>
+std::vector<Case> ThatReadBack(const std::vector<Case> &Cases) {
+  std::vector<Case> Kept;
+  for (const Case &Each : Cases)
+    if (Each.ReadsBack) Kept.push_back(Each);
+  return Kept;
+}
+
+const std::vector<ReaderCase> &ReaderCasesThatReadBack() {
+  static const std::vector<ReaderCase> Cases = ThatReadBack(ReaderCases());
+  return Cases;
+}
+
+const std::vector<WriterCase> &WriterCasesThatReadBack() {
+  static const std::vector<WriterCase> Cases = ThatReadBack(WriterCases());
+  return Cases;
+}
+
 void PrintTo(const ReaderCase &Case, std::ostream *Out) {
   *Out << Utf8(Case.Keyword) << "(" << Utf8(Case.Parameters) << ") -> " << Case.Node;
 }

@@ -27,6 +27,9 @@ struct WriterCase {
 
 const std::vector<ReaderCase> &ReaderCases();
 const std::vector<WriterCase> &WriterCases();
+// The cases whose ReadsBack holds, in the same order: the round trips are built over these alone.
+const std::vector<ReaderCase> &ReaderCasesThatReadBack();
+const std::vector<WriterCase> &WriterCasesThatReadBack();
 
 // One pair a node family.
 std::vector<ReaderCase> GenericReaderCases();

@@ -3,15 +3,12 @@
 
 #include <tuple>
 
+#include "Convert.h"
 #include "HexText.h"
 #include "NodeTextCases.h"
 #include "TextLibraries.h"
 
 namespace {
-
-std::string NodeHex(const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  return Hex(Node, static_cast<size_t>(Node->Length[0] | Node->Length[1] << 8));
-}
 
 class ReaderTest : public FirmwareTest, public ::testing::WithParamInterface<std::tuple<TextLibrary, ReaderCase>> {};
 
@@ -22,11 +19,10 @@ TEST_P(ReaderTest, BuildsTheNodeOrNothingWhenThePoolFails) {
   ASSERT_NE(Row, nullptr);
 
   std::u16string Parameters = Case.Parameters;
-  EFI_DEVICE_PATH_PROTOCOL *Node = Row->Reader(Parameters.data());
-  ASSERT_NE(Node, nullptr);
-  EXPECT_EQ(NodeHex(Node), Case.Node);
-  EXPECT_EQ(host::BlockSize(Node), Case.Node.size() / 2) << "the node is one block of exactly Length bytes";
-  Tables.BootServices->FreePool(Node);
+  const convert::Outcome Out = convert::ReadNode(Tables, *Row, Parameters.data());
+  ASSERT_TRUE(Out.Returned);
+  EXPECT_EQ(Hex(Out.Bytes), Case.Node);
+  EXPECT_EQ(Out.BlockSize, Case.Node.size() / 2) << "the node is one block of exactly Length bytes";
 
   Parameters = Case.Parameters;
   host::FailAllocation(1);
@@ -48,17 +44,13 @@ TEST_P(WriterTest, AppendsTheTextOrDropsItWhenThePoolFails) {
   ASSERT_TRUE(NodeFitsWriter(FindNodeLength(Tables.Lengths, Node->Type, Node->SubType), Node, Case.DisplayOnly,
                              Case.AllowShortcuts));
 
-  TEXT_ACCUMULATOR Accumulator{};
-  Row->Writer(&Accumulator, Node, Case.DisplayOnly, Case.AllowShortcuts);
-  ASSERT_NE(Accumulator.Text, nullptr);
-  EXPECT_EQ(Utf8(Accumulator.Text), Utf8(Case.Text));
-  EXPECT_EQ(Accumulator.TextLength, Case.Text.size());
-  Tables.BootServices->FreePool(Accumulator.Text);
+  const convert::Outcome Out = convert::WriteNode(Tables, *Row, Node, Case.DisplayOnly, Case.AllowShortcuts);
+  ASSERT_TRUE(Out.Returned);
+  EXPECT_EQ(Utf8(Out.Text), Utf8(Case.Text));
+  EXPECT_EQ(Out.Size, Case.Text.size());
 
-  TEXT_ACCUMULATOR Failing{};
   host::FailAllocation(1);
-  Row->Writer(&Failing, Node, Case.DisplayOnly, Case.AllowShortcuts);
-  EXPECT_EQ(Failing.Text, nullptr);
+  EXPECT_FALSE(convert::WriteNode(Tables, *Row, Node, Case.DisplayOnly, Case.AllowShortcuts).Returned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriterTest, ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(WriterCases())),

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Convert.h"
 #include "HexText.h"
 #include "TextLibraries.h"
 
@@ -50,17 +51,12 @@ TEST_P(UsbNodeTest, NodesAtOddAddressesReadAndWriteBack) {
       u"NVMe(0x1,00-11-22-33-44-55-66-77)/FibreEx(0x0102030405060708,0x0000000000000000)/"
       u"Ata(Secondary,Slave,0x3)/Sata(0x1,0xFFFF,0x2)/"
       u"Infiniband(0x1,12345678-9ABC-DEF0-1234-56789ABCDEF0,0x10,0x20,0x30)/I1394(0000000000000012)";
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-  ASSERT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at " << Result.Position;
-  EXPECT_EQ(Hex(reinterpret_cast<const uint8_t *>(Path) + 5, 4), "03101200");
-  CHAR16 *Written = nullptr;
-  Result = DevicePathToText(Path, Size, FALSE, FALSE, &Tables, &Written);
-  Tables.BootServices->FreePool(Path);
-  ASSERT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at " << Result.Position;
-  EXPECT_EQ(Utf8(Written), Utf8(Text));
-  Tables.BootServices->FreePool(Written);
+  const convert::Outcome Read = convert::FromText(Tables, Text);
+  ASSERT_EQ(Read.Result.Status, EFI_SUCCESS) << Read.Result.Message << " at " << Read.Result.Position;
+  EXPECT_EQ(Hex(Read.Bytes.data() + 5, 4), "03101200");
+  const convert::Outcome Written = convert::ToText(Tables, Read.Bytes, false, false);
+  ASSERT_EQ(Written.Result.Status, EFI_SUCCESS) << Written.Result.Message << " at " << Written.Result.Position;
+  EXPECT_EQ(Utf8(Written.Text), Utf8(Text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, UsbNodeTest, PCIHOOK_LIBRARIES, LibraryName);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Convert.h"
 #include "HexText.h"
 #include "NodeFamilyTests.h"
 
@@ -50,11 +51,9 @@ TEST_P(VendorNodeTest, NodesTooShortForTheirShortFormAreWrittenGenerically) {
     EXPECT_EQ(PathFromText(Tables, Utf16(Case.VenMsgForm)), Case.Node + EndOfPath);
 
     const std::vector<uint8_t> Node = FromHex(Case.Node);
-    TEXT_ACCUMULATOR Accumulator{};
-    Row->Writer(&Accumulator, reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Node.data()), FALSE, TRUE);
-    ASSERT_NE(Accumulator.Text, nullptr);
-    EXPECT_EQ(Utf8(Accumulator.Text), Case.VenMsgForm);
-    Tables.BootServices->FreePool(Accumulator.Text);
+    const convert::Outcome Out = convert::WriteNode(Tables, *Row, Node.data(), false, true);
+    ASSERT_TRUE(Out.Returned);
+    EXPECT_EQ(Utf8(Out.Text), Case.VenMsgForm);
   }
 }
 

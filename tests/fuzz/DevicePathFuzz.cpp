@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Convert.h"
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "FuzzCheck.h"
@@ -28,33 +29,22 @@ DEVICE_PATH_TABLES GenericTables() {
 }
 
 std::vector<uint8_t> FromText(const DEVICE_PATH_TABLES &Tables, const CHAR16 *Text, bool *Converted) {
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text, &Tables, &Path, &Size);
-  *Converted = !EFI_ERROR(Result.Status);
-  CHECK(*Converted == (Path != nullptr));
-  if (!*Converted) return {};
-  const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
-  std::vector<uint8_t> Copy(Bytes, Bytes + Size);
-  host::BootServices()->FreePool(Path);
-  return Copy;
+  const convert::Outcome Out = convert::FromText(Tables, Text);
+  *Converted = Out.Succeeded;
+  CHECK(*Converted == Out.Returned);
+  return Out.Bytes;
 }
 
 std::vector<CHAR16> ToText(const DEVICE_PATH_TABLES &Tables, const std::vector<uint8_t> &Path, uint8_t Mode,
                            bool *Converted) {
   // An exactly sized copy, so a read past the given size is caught.
   const std::vector<uint8_t> Exact(Path);
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result =
-      DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Exact.data()), Exact.size(),
-                       (Mode & DisplayOnly) != 0, (Mode & AllowShortcuts) != 0, &Tables, &Text);
-  *Converted = !EFI_ERROR(Result.Status);
-  CHECK(*Converted == (Text != nullptr));
-  CHECK(*Converted || Result.Position <= Path.size());
+  const convert::Outcome Out = convert::ToText(Tables, Exact, (Mode & DisplayOnly) != 0, (Mode & AllowShortcuts) != 0);
+  *Converted = Out.Succeeded;
+  CHECK(*Converted == Out.Returned);
+  CHECK(*Converted || Out.Result.Position <= Path.size());
   if (!*Converted) return {};
-  std::vector<CHAR16> Copy(Text, Text + std::char_traits<char16_t>::length(Text) + 1);
-  host::BootServices()->FreePool(Text);
-  return Copy;
+  return std::vector<CHAR16>(Out.Text.c_str(), Out.Text.c_str() + Out.Text.size() + 1);
 }
 
 void CheckGenericRoundTrip(const std::vector<uint8_t> &Path, uint8_t Mode) {

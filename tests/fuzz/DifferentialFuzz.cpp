@@ -4,6 +4,7 @@
 //           both directions' results compared                         written with every DisplayOnly and
 //   mode 2: a reader's row, then its parameter text                    AllowShortcuts
 //   mode 3: a writer's row, an options byte (DisplayOnly, AllowShortcuts), two bytes of Length, the data
+#include "Convert.h"
 #include "FuzzSupport.h"
 #include "TextAccumulator.h"
 
@@ -42,15 +43,13 @@ bool SameTables(const DEVICE_PATH_TABLES &Host, const DEVICE_PATH_TABLES &Image)
   return true;
 }
 
-fuzz::Conversion ReadNode(const KEYWORD_READER_ROW &Row, std::vector<CHAR16> Text) {
+fuzz::Conversion ReadNode(const DEVICE_PATH_TABLES &Tables, const KEYWORD_READER_ROW &Row, std::vector<CHAR16> Text) {
   fuzz::Conversion Out;
-  EFI_DEVICE_PATH_PROTOCOL *Node = Row.Reader(Text.data());
-  Out.Converted = Node != nullptr;
-  if (Node != nullptr) {
-    const size_t Length = Node->Length[0] | Node->Length[1] << 8;
-    CHECK(host::BlockSize(Node) == Length);
-    Out.Bytes.assign(reinterpret_cast<const uint8_t *>(Node), reinterpret_cast<const uint8_t *>(Node) + Length);
-    host::BootServices()->FreePool(Node);
+  const convert::Outcome Read = convert::ReadNode(Tables, Row, Text.data());
+  Out.Converted = Read.Returned;
+  if (Read.Returned) {
+    CHECK(Read.BlockSize == Read.Bytes.size());
+    Out.Bytes = Read.Bytes;
   }
   CHECK(host::Pool().LiveBlocks == 0);
   return Out;
@@ -62,11 +61,10 @@ fuzz::Conversion WriteNode(const DEVICE_PATH_TABLES &Tables, size_t Index, const
   const auto *Header = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Node.data());
   Out.Converted = NodeFitsWriter(&Tables.Lengths[Index], Header, DisplayOnly, AllowShortcuts);
   if (!Out.Converted) return Out;
-  TEXT_ACCUMULATOR Accumulator{};
-  Tables.Writers[Index].Writer(&Accumulator, Header, DisplayOnly, AllowShortcuts);
-  CHECK(Accumulator.Text != nullptr);
-  Out.Text.assign(Accumulator.Text, Accumulator.Text + Accumulator.TextLength + 1);
-  host::BootServices()->FreePool(Accumulator.Text);
+  const convert::Outcome Written =
+      convert::WriteNode(Tables, Tables.Writers[Index], Header, DisplayOnly, AllowShortcuts);
+  CHECK(Written.Returned && Written.Size == Written.Text.size());
+  Out.Text.assign(Written.Text.c_str(), Written.Text.c_str() + Written.Size + 1);
   CHECK(host::Pool().LiveBlocks == 0);
   return Out;
 }
@@ -99,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     case 2: {
       const size_t Index = Data[1] % fuzz::ReaderCount(Host.Readers);
       const std::vector<CHAR16> Text = fuzz::TextFrom(Data + 2, Size - 2, (Mode & 4) != 0);
-      Same(ReadNode(Host.Readers[Index], Text), ReadNode(Image.Readers[Index], Text));
+      Same(ReadNode(Host, Host.Readers[Index], Text), ReadNode(Image, Image.Readers[Index], Text));
       break;
     }
     default: {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Convert.h"
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "FuzzCheck.h"
@@ -116,16 +117,16 @@ struct Conversion {
 inline Conversion FromText(const DEVICE_PATH_TABLES &Tables, const CHAR16 *Text) {
   Conversion Out;
   const uint64_t LiveBefore = host::Pool().LiveBlocks;
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  Out.Result = DevicePathFromText(Text, &Tables, &Path, &Size);
-  Out.Converted = !EFI_ERROR(Out.Result.Status);
-  CHECK(Out.Converted == (Path != nullptr));
+  const convert::Outcome Read = convert::FromText(Tables, Text);
+  Out.Result = Read.Result;
+  Out.Converted = Read.Succeeded;
+  CHECK(Out.Converted == Read.Returned);
   CHECK(Out.Converted == (Out.Result.Message == nullptr));
   if (Out.Converted) {
-    CHECK(host::IsLiveBlock(Path) && host::BlockSize(Path) >= Size);
-    const auto *Bytes = reinterpret_cast<const uint8_t *>(Path);
-    Out.Bytes.assign(Bytes, Bytes + Size);
+    CHECK(Read.BlockSize != 0 && Read.BlockSize >= Read.Size);  // a live block of at least Size bytes
+    Out.Bytes = Read.Bytes;
+    const uint8_t *Bytes = Out.Bytes.data();
+    const size_t Size = Out.Bytes.size();
     size_t Offset = 0;
     while (true) {
       CHECK(Size - Offset >= 4);
@@ -137,9 +138,8 @@ inline Conversion FromText(const DEVICE_PATH_TABLES &Tables, const CHAR16 *Text)
       }
       Offset += Length;
     }
-    Tables.BootServices->FreePool(Path);
   } else {
-    CHECK(Size == 0);
+    CHECK(Read.Size == 0);
     CHECK(Out.Result.Position <= TextLength(Text));
   }
   CHECK(host::Pool().LiveBlocks == LiveBefore);
@@ -152,18 +152,16 @@ inline Conversion ToText(const DEVICE_PATH_TABLES &Tables, const std::vector<uin
   Conversion Out;
   const uint64_t LiveBefore = host::Pool().LiveBlocks;
   const std::vector<uint8_t> Exact(Path);
-  CHAR16 *Text = nullptr;
-  Out.Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Exact.data()), Exact.size(),
-                                DisplayOnly, AllowShortcuts, &Tables, &Text);
-  Out.Converted = !EFI_ERROR(Out.Result.Status);
-  CHECK(Out.Converted == (Text != nullptr));
+  const convert::Outcome Written = convert::ToText(Tables, Exact, DisplayOnly, AllowShortcuts);
+  Out.Result = Written.Result;
+  Out.Converted = Written.Succeeded;
+  CHECK(Out.Converted == Written.Returned);
   CHECK(Exact == Path);
   if (Out.Converted) {
-    CHECK(host::IsLiveBlock(Text));
-    const size_t Length = TextLength(Text);
-    CHECK((Length + 1) * sizeof(CHAR16) <= host::BlockSize(Text));
-    Out.Text.assign(Text, Text + Length + 1);
-    Tables.BootServices->FreePool(Text);
+    // A live block that holds the text and its NUL.
+    const size_t Length = Written.Text.size();
+    CHECK((Length + 1) * sizeof(CHAR16) <= Written.BlockSize);
+    Out.Text.assign(Written.Text.c_str(), Written.Text.c_str() + Length + 1);
   } else {
     CHECK(Out.Result.Position <= Path.size());
   }

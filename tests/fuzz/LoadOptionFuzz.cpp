@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Convert.h"
 #include "DevicePathWalk.h"
 #include "FirmwareServices.h"
 #include "FuzzCheck.h"
@@ -40,16 +41,14 @@ BOOLEAN Join(VOID *Context, const DEVICE_PATH_NODE_RECORD *Record) {
 
 void CheckWalk(const DEVICE_PATH_TABLES &Tables, const std::vector<uint8_t> &Path, uint8_t Mode) {
   const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data());
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Whole =
-      DevicePathToText(Node, Path.size(), (Mode & DisplayOnly) != 0, (Mode & AllowShortcuts) != 0, &Tables, &Text);
+  const convert::Outcome Text = convert::ToText(Tables, Path, (Mode & DisplayOnly) != 0, (Mode & AllowShortcuts) != 0);
+  const DEVICE_PATH_RESULT &Whole = Text.Result;
   Joined Out;
   const DEVICE_PATH_RESULT Walked =
       WalkDevicePath(Node, Path.size(), (Mode & DisplayOnly) != 0, (Mode & AllowShortcuts) != 0, &Tables, Join, &Out);
   CHECK(Walked.Status == Whole.Status && Walked.Position == Whole.Position);
   if (!EFI_ERROR(Whole.Status)) {
-    CHECK(Out.Text == std::u16string(Text));
-    host::BootServices()->FreePool(Text);
+    CHECK(Out.Text == Text.Text);
   } else {
     CHECK(std::strcmp(Walked.Message, Whole.Message) == 0);
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Convert.h"
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "FuzzCheck.h"
@@ -50,9 +51,7 @@ void CheckPath(const DEVICE_PATH_TABLES &Tables, EFI_DEVICE_PATH_PROTOCOL *Path)
   CHECK(!Valid || EndOffset + Size > DEVICE_PATH_SIZE_LIMIT || Twice != nullptr);
   Free(Twice);
 
-  CHAR16 *Text = nullptr;
-  if (Valid) DevicePathToText(Path, Size, FALSE, TRUE, &Tables, &Text);
-  Free(Text);
+  if (Valid) convert::ToText(Tables, Path, Size, false, true);
 }
 
 }  // namespace

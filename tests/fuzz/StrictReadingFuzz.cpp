@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Convert.h"
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "FuzzCheck.h"
@@ -19,46 +20,23 @@ using fuzz::HostTables;
 enum : uint8_t { TextInput = 1, AllowShortcuts = 4 };
 
 bool FromText(const std::u16string &Text, std::vector<uint8_t> &Path) {
-  EFI_DEVICE_PATH_PROTOCOL *Bytes = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_TABLES Tables = HostTables();
-  if (EFI_ERROR(DevicePathFromText(Text.c_str(), &Tables, &Bytes, &Size).Status)) return false;
-  const auto *First = reinterpret_cast<const uint8_t *>(Bytes);
-  Path.assign(First, First + Size);
-  host::BootServices()->FreePool(Bytes);
+  const convert::Outcome Out = convert::FromText(HostTables(), Text);
+  if (!Out.Succeeded) return false;
+  Path = Out.Bytes;
   return true;
 }
 
 // The strict reading: its bytes must be the lenient reading's whenever it accepts the text.
-bool Strictly(const std::u16string &Text, std::vector<uint8_t> &Path, STRICT_READING_PROBLEM &Problem) {
-  EFI_DEVICE_PATH_PROTOCOL *Bytes = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_TABLES Tables = HostTables();
-  const DEVICE_PATH_RESULT Result = DevicePathFromTextStrict(Text.c_str(), &Tables, &Bytes, &Size, &Problem);
-  if (Problem.Message != nullptr) {
-    CHECK(EFI_ERROR(Result.Status) && Bytes == nullptr);
-    return false;
-  }
-  if (EFI_ERROR(Result.Status)) return false;
-  const auto *First = reinterpret_cast<const uint8_t *>(Bytes);
-  Path.assign(First, First + Size);
-  host::BootServices()->FreePool(Bytes);
-  return true;
-}
-
-void Free(STRICT_READING_PROBLEM &Problem) {
-  if (Problem.Message != nullptr) host::BootServices()->FreePool(Problem.Message);
+convert::Outcome Strictly(const std::u16string &Text) {
+  const convert::Outcome Out = convert::FromTextStrictly(HostTables(), Text);
+  if (!Out.Complaint.empty()) CHECK(!Out.Succeeded && !Out.Returned);
+  return Out;
 }
 
 bool ToText(const std::vector<uint8_t> &Path, bool Shortcuts, std::u16string &Text) {
-  CHAR16 *Written = nullptr;
-  const DEVICE_PATH_TABLES Tables = HostTables();
-  if (EFI_ERROR(DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()), Path.size(), FALSE,
-                                 Shortcuts ? TRUE : FALSE, &Tables, &Written)
-                    .Status))
-    return false;
-  Text = Written;
-  host::BootServices()->FreePool(Written);
+  const convert::Outcome Out = convert::ToText(HostTables(), Path, false, Shortcuts);
+  if (!Out.Succeeded) return false;
+  Text = Out.Text;
   return true;
 }
 
@@ -76,11 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     std::u16string Text;
     for (const uint8_t Byte : Input)
       if (Byte != 0) Text.push_back(static_cast<CHAR16>(Byte < 0x80 ? Byte : 0x100 | (Byte & 0x7F)));
-    STRICT_READING_PROBLEM Problem;
-    std::vector<uint8_t> Strict;
     const bool Lenient = FromText(Text, Path);
-    if (Strictly(Text, Strict, Problem)) CHECK(Lenient && Strict == Path);
-    Free(Problem);
+    const convert::Outcome Strict = Strictly(Text);
+    if (Strict.Succeeded) CHECK(Lenient && Strict.Bytes == Path);
   } else {
     Path = FixUp(Input);
     std::u16string Text;
@@ -94,15 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       Faithful = ToText(Back, Shortcuts, Text) && FromText(Text, Again) && Again == Back;
     }
     if (Faithful) {
-      STRICT_READING_PROBLEM Problem;
-      std::vector<uint8_t> Strict;
-      const bool Accepted = Strictly(Text, Strict, Problem);
-      if (!Accepted && Problem.Message != nullptr)
-        std::fprintf(stderr, "strict reading refuses a written text at %zu: %s\n", static_cast<size_t>(Problem.Column),
-                     std::string(Problem.Message, Problem.Message + std::char_traits<char16_t>::length(Problem.Message))
-                         .c_str());
-      CHECK(Accepted || Problem.Unchecked);
-      Free(Problem);
+      const convert::Outcome Strict = Strictly(Text);
+      if (!Strict.Complaint.empty())
+        std::fprintf(stderr, "strict reading refuses a written text at %zu: %s\n",
+                     static_cast<size_t>(Strict.Problem.Column),
+                     std::string(Strict.Complaint.begin(), Strict.Complaint.end()).c_str());
+      CHECK(Strict.Succeeded || Strict.Problem.Unchecked);
     }
   }
   CHECK(host::Pool().LiveBlocks == 0);

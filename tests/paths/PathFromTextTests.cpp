@@ -4,6 +4,7 @@
 
 #include "../devicepath/TextLibraries.h"
 #include "AllocationSweep.h"
+#include "Convert.h"
 #include "HexText.h"
 #include "PathCases.h"
 
@@ -15,15 +16,12 @@ class FromTextTest : public FirmwareTest,
 TEST_P(FromTextTest, BuildsOneBlockHoldingThePath) {
   const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
   const FromTextCase &Case = std::get<1>(GetParam());
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Case.Text.c_str(), &Tables, &Path, &Size);
-  ASSERT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at " << Result.Position;
-  EXPECT_EQ(Result.Message, nullptr);
-  ASSERT_NE(Path, nullptr);
-  EXPECT_EQ(Hex(Path, Size), Case.Path);
-  EXPECT_EQ(host::Pool().LiveBlocks, 1u);
-  Tables.BootServices->FreePool(Path);
+  const convert::Outcome Out = convert::FromText(Tables, Case.Text);
+  ASSERT_EQ(Out.Result.Status, EFI_SUCCESS) << Out.Result.Message << " at " << Out.Result.Position;
+  EXPECT_EQ(Out.Result.Message, nullptr);
+  ASSERT_TRUE(Out.Returned);
+  EXPECT_EQ(Hex(Out.Bytes), Case.Path);
+  EXPECT_EQ(Out.LiveBlocks, 1u);
 }
 
 TEST_P(FromTextTest, FailsCleanlyWhateverAllocationFails) {
@@ -84,18 +82,15 @@ TEST_F(FromTextLimit, RefusesAPathOverOneMebibyte) {
   for (int i = 0; i < 16; ++i) Text += Large;
   for (const size_t Last : {12, 13}) {
     const std::u16string Whole = Text + u"Path(1,1," + std::u16string(2 * (Last - 4), u'B') + u")";
-    EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-    UINTN Size = 0;
-    const DEVICE_PATH_RESULT Result = DevicePathFromText(Whole.c_str(), &Tables, &Path, &Size);
+    const convert::Outcome Out = convert::FromText(Tables, Whole);
     if (Last == 12) {
-      ASSERT_EQ(Result.Status, EFI_SUCCESS);
-      EXPECT_EQ(Size, DEVICE_PATH_SIZE_LIMIT);
-      Tables.BootServices->FreePool(Path);
+      ASSERT_EQ(Out.Result.Status, EFI_SUCCESS);
+      EXPECT_EQ(Out.Size, DEVICE_PATH_SIZE_LIMIT);
     } else {
-      EXPECT_EQ(Result.Status, EFI_BAD_BUFFER_SIZE);
-      EXPECT_STREQ(Result.Message, "path longer than the 1 MiB limit");
-      EXPECT_EQ(Result.Position, Text.size());
-      EXPECT_EQ(Path, nullptr);
+      EXPECT_EQ(Out.Result.Status, EFI_BAD_BUFFER_SIZE);
+      EXPECT_STREQ(Out.Result.Message, "path longer than the 1 MiB limit");
+      EXPECT_EQ(Out.Result.Position, Text.size());
+      EXPECT_FALSE(Out.Returned);
     }
   }
   EXPECT_EQ(host::Pool().LiveBlocks, 0u);

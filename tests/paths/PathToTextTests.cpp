@@ -6,6 +6,7 @@
 
 #include "../devicepath/TextLibraries.h"
 #include "AllocationSweep.h"
+#include "Convert.h"
 #include "HexText.h"
 #include "PathCases.h"
 
@@ -22,15 +23,11 @@ TEST_P(ToTextTest, WritesThePathWhateverTheFlags) {
   const std::vector<uint8_t> Path = FromHex(Case.Path);
   for (const BOOLEAN DisplayOnly : {FALSE, TRUE}) {
     for (const BOOLEAN AllowShortcuts : {FALSE, TRUE}) {
-      CHAR16 *Text = nullptr;
-      const DEVICE_PATH_RESULT Result =
-          DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()), Path.size(), DisplayOnly,
-                           AllowShortcuts, &Tables, &Text);
-      ASSERT_EQ(Result.Status, EFI_SUCCESS) << Result.Message << " at " << Result.Position;
-      ASSERT_NE(Text, nullptr);
-      EXPECT_EQ(Utf8(Text), Utf8(Case.Text));
-      EXPECT_EQ(host::Pool().LiveBlocks, 1u);
-      Tables.BootServices->FreePool(Text);
+      const convert::Outcome Out = convert::ToText(Tables, Path, DisplayOnly, AllowShortcuts);
+      ASSERT_EQ(Out.Result.Status, EFI_SUCCESS) << Out.Result.Message << " at " << Out.Result.Position;
+      ASSERT_TRUE(Out.Returned);
+      EXPECT_EQ(Utf8(Out.Text), Utf8(Case.Text));
+      EXPECT_EQ(Out.LiveBlocks, 1u);
     }
   }
 }
@@ -60,14 +57,10 @@ TEST_P(ToTextLongNodeTest, GrowsTheTextAFewTimesNotOnceABytePair) {
   Path[Length + 1] = 0xFF;
   Path[Length + 2] = 0x04;
   Path[Length + 3] = 0x00;
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                                     Path.size(), FALSE, FALSE, &Tables, &Text);
-  ASSERT_EQ(Result.Status, EFI_SUCCESS);
-  EXPECT_EQ(std::char_traits<char16_t>::length(Text),
-            sizeof("VenHw(5A5A5A5A-5A5A-5A5A-5A5A-5A5A5A5A5A5A,)") - 1 + 2 * (Length - 20));
+  const convert::Outcome Out = convert::ToText(Tables, Path, false, false);
+  ASSERT_EQ(Out.Result.Status, EFI_SUCCESS);
+  EXPECT_EQ(Out.Text.size(), sizeof("VenHw(5A5A5A5A-5A5A-5A5A-5A5A-5A5A5A5A5A5A,)") - 1 + 2 * (Length - 20));
   EXPECT_LE(host::Pool().Allocations, 4u);
-  Tables.BootServices->FreePool(Text);
 }
 
 class ToTextErrorTest : public FirmwareTest,
@@ -114,14 +107,9 @@ TEST_F(FirmwareTest, DecidingReadBackOnceAKindWritesWhatCheckingEachNodeWrites) 
   const auto Byte = [&Random] { return static_cast<uint8_t>(Random() % 2 ? Random() % 4 : Random()); };
   const auto TextOf = [](const DEVICE_PATH_TABLES &With, const std::vector<uint8_t> &Node, BOOLEAN DisplayOnly,
                          BOOLEAN AllowShortcuts) {
-    CHAR16 *Text = nullptr;
-    EXPECT_EQ(DeviceNodeToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Node.data()), DisplayOnly,
-                               AllowShortcuts, &With, &Text)
-                  .Status,
-              EFI_SUCCESS);
-    const std::string Utf = Text == nullptr ? "" : Utf8(Text);
-    With.BootServices->FreePool(Text);
-    return Utf;
+    const convert::Outcome Out = convert::NodeToText(With, Node.data(), DisplayOnly != FALSE, AllowShortcuts != FALSE);
+    EXPECT_EQ(Out.Result.Status, EFI_SUCCESS);
+    return Out.Returned ? Utf8(Out.Text) : "";
   };
   for (const NODE_LENGTH_ROW *Row = NodeLengthTable; Row->Type != 0; ++Row) {
     const size_t Longest = Row->LengthRule == NODE_LENGTH_FIXED ? Row->Length : Row->Length + 24u;

@@ -7,6 +7,7 @@
 
 #include "../devicepath/TextLibraries.h"
 #include "BootPathCorpus.h"
+#include "Convert.h"
 #include "DevicePathWalk.h"
 #include "HexText.h"
 
@@ -68,13 +69,9 @@ std::string Joined(const std::vector<Seen> &Records) {
 
 std::string ToText(const DEVICE_PATH_TABLES &Tables, const std::vector<uint8_t> &Path, BOOLEAN DisplayOnly,
                    BOOLEAN AllowShortcuts) {
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                                     Path.size(), DisplayOnly, AllowShortcuts, &Tables, &Text);
-  if (EFI_ERROR(Result.Status)) return std::string("error: ") + Result.Message;
-  const std::string Utf8Text = Utf8(Text);
-  Tables.BootServices->FreePool(Text);
-  return Utf8Text;
+  const convert::Outcome Out = convert::ToText(Tables, Path, DisplayOnly != FALSE, AllowShortcuts != FALSE);
+  if (!Out.Succeeded) return std::string("error: ") + Out.Result.Message;
+  return Utf8(Out.Text);
 }
 
 const std::vector<BootPathEntry> &Corpus() {

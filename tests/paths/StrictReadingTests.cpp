@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BootPathCorpus.h"
+#include "Convert.h"
 #include "DevicePathTables.h"
 #include "DevicePathText.h"
 #include "FirmwareTest.h"
@@ -21,46 +22,29 @@ class StrictReading : public FirmwareTest {
 
   // The path's text in the writers' form, or nothing when it cannot be written.
   std::optional<std::u16string> Write(const std::string &Path, bool DisplayOnly, bool AllowShortcuts) {
-    const std::vector<uint8_t> Bytes = FromHex(Path);
-    CHAR16 *Text = nullptr;
-    const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes.data()),
-                                                       Bytes.size(), DisplayOnly, AllowShortcuts, &Tables, &Text);
-    if (EFI_ERROR(Result.Status)) return std::nullopt;
-    std::u16string Copy = Text;
-    Tables.BootServices->FreePool(Text);
-    return Copy;
+    const convert::Outcome Out = convert::ToText(Tables, FromHex(Path), DisplayOnly, AllowShortcuts);
+    if (!Out.Succeeded) return std::nullopt;
+    return Out.Text;
   }
 
   std::string Read(const std::u16string &Text) {
-    EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-    UINTN Size = 0;
-    const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-    if (EFI_ERROR(Result.Status)) return std::string("<") + Result.Message + ">";
-    std::string Bytes = Hex(Path, Size);
-    Tables.BootServices->FreePool(Path);
-    return Bytes;
+    const convert::Outcome Out = convert::FromText(Tables, Text);
+    if (!Out.Succeeded) return std::string("<") + Out.Result.Message + ">";
+    return Hex(Out.Bytes);
   }
 
   // The strict reading's bytes, or its message.
-  std::string ReadStrictly(const std::u16string &Text, STRICT_READING_PROBLEM &Problem) {
-    EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-    UINTN Size = 0;
-    const DEVICE_PATH_RESULT Result = DevicePathFromTextStrict(Text.c_str(), &Tables, &Path, &Size, &Problem);
-    if (Problem.Message != nullptr) {
-      EXPECT_EQ(Path, nullptr);
-      return "column " + std::to_string(Problem.Column + 1) + ": " + Utf8(Problem.Message);
+  std::string ReadStrictly(const std::u16string &Text) {
+    const convert::Outcome Out = convert::FromTextStrictly(Tables, Text);
+    if (!Out.Complaint.empty()) {
+      EXPECT_FALSE(Out.Returned);
+      return "column " + std::to_string(Out.Problem.Column + 1) + ": " + Utf8(Out.Complaint);
     }
-    if (EFI_ERROR(Result.Status)) return std::string("<") + Result.Message + ">";
-    std::string Bytes = Hex(Path, Size);
-    Tables.BootServices->FreePool(Path);
-    return Bytes;
+    if (!Out.Succeeded) return std::string("<") + Out.Result.Message + ">";
+    return Hex(Out.Bytes);
   }
 
-  void ExpectNoComplaint(const std::u16string &Text) {
-    STRICT_READING_PROBLEM Problem;
-    EXPECT_EQ(ReadStrictly(Text, Problem), Read(Text)) << Utf8(Text);
-    if (Problem.Message != nullptr) Tables.BootServices->FreePool(Problem.Message);
-  }
+  void ExpectNoComplaint(const std::u16string &Text) { EXPECT_EQ(ReadStrictly(Text), Read(Text)) << Utf8(Text); }
 };
 
 // The property: whatever text a writer gives for a node, with any flags, strict reading accepts it when it
@@ -102,9 +86,9 @@ TEST_F(StrictReading, AcceptsEveryFormAReaderTakesWhole) {
 }
 
 TEST_F(StrictReading, AcceptsEveryTextTheWritersWrite) {
-  for (const WriterCase &Case : WriterCases()) {
-    // A text that does not read back (a display form that leaves fields out) is no case for the check.
-    if (!Case.ReadsBack || Read(Case.Text)[0] == '<') continue;
+  // A text that does not read back (a display form that leaves fields out) is no case for the check.
+  for (const WriterCase &Case : WriterCasesThatReadBack()) {
+    if (Read(Case.Text)[0] == '<') continue;
     ExpectNoComplaint(Case.Text);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../devicepath/TextLibraries.h"
+#include "Convert.h"
 #include "HexText.h"
 #include "TextAccumulator.h"
 
@@ -135,12 +136,9 @@ class WriterRuleTest : public FirmwareTest, public ::testing::WithParamInterface
 TEST_P(WriterRuleTest, PicksTheWriterOnlyForNodesItCanRender) {
   const DEVICE_PATH_TABLES Tables{KeywordReaderTable, TestWriters, TestLengths, host::BootServices()};
   const std::vector<uint8_t> Path = FromHex(GetParam().Node + "7FFF0400");
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                                     Path.size(), FALSE, GetParam().AllowShortcuts, &Tables, &Text);
-  ASSERT_EQ(Result.Status, EFI_SUCCESS) << Result.Message;
-  EXPECT_EQ(Utf8(Text), Utf8(GetParam().Text));
-  Tables.BootServices->FreePool(Text);
+  const convert::Outcome Out = convert::ToText(Tables, Path, false, GetParam().AllowShortcuts);
+  ASSERT_EQ(Out.Result.Status, EFI_SUCCESS) << Out.Result.Message;
+  EXPECT_EQ(Utf8(Out.Text), Utf8(GetParam().Text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriterRuleTest, ::testing::ValuesIn(RuleCases));

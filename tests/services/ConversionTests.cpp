@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Convert.h"
 #include "DevicePathText.h"
 #include "NodeTextCases.h"
 #include "PathCases.h"
@@ -44,11 +45,8 @@ class WriterCaseTest : public ServicesTestOf<std::tuple<ServicesBuild, WriterCas
 std::u16string ExpectedText(const WriterCase &Case, const std::vector<uint8_t> &Path) {
   if (Case.ReadsBack) return Case.Text;
   const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
-  CHAR16 *Text = nullptr;
-  DevicePathToText(AsPath(Path), Path.size(), Case.DisplayOnly, Case.AllowShortcuts, &Tables, &Text);
-  std::u16string Copy = Text == nullptr ? u"<failed>" : Text;
-  host::BootServices()->FreePool(Text);
-  return Copy;
+  const convert::Outcome Out = convert::ToText(Tables, Path, Case.DisplayOnly, Case.AllowShortcuts);
+  return Out.Returned ? Out.Text : u"<failed>";
 }
 
 TEST_P(WriterCaseTest, NodeAndPathGiveTheWritersText) {

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Convert.h"
 #include "DevicePathProtocols.h"
 #include "FirmwareTest.h"
 #include "HexText.h"
@@ -125,10 +126,7 @@ inline const EFI_DEVICE_PATH_PROTOCOL *AsPath(const std::vector<uint8_t> &Bytes)
   return reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes.data());
 }
 
-inline size_t NodeLength(const void *Node) {
-  const auto *Bytes = static_cast<const uint8_t *>(Node);
-  return Bytes[2] | Bytes[3] << 8;
-}
+using convert::NodeLength;
 
 // Hex of a returned path up to and including its end node, found by walking it (the test's inputs are
 // well formed, so the walk ends); "NULL" for no path.

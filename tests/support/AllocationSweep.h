@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Convert.h"
 #include "DevicePathText.h"
 #include "HostFirmware.h"
 
@@ -34,22 +35,16 @@ uint64_t SweepAllocations(Case Run) {
 
 // Whole-path conversions that keep nothing: whether each succeeded. A failure returns nothing.
 inline bool ConvertsFromText(const DEVICE_PATH_TABLES &Tables, const std::u16string &Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-  EXPECT_EQ(EFI_ERROR(Result.Status), Path == nullptr);
-  if (Path != nullptr) Tables.BootServices->FreePool(Path);
-  return !EFI_ERROR(Result.Status);
+  const convert::Outcome Out = convert::FromText(Tables, Text);
+  EXPECT_EQ(Out.Succeeded, Out.Returned);
+  return Out.Succeeded;
 }
 
 inline bool ConvertsToText(const DEVICE_PATH_TABLES &Tables, const std::vector<uint8_t> &Path, BOOLEAN DisplayOnly,
                            BOOLEAN AllowShortcuts) {
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                                     Path.size(), DisplayOnly, AllowShortcuts, &Tables, &Text);
-  EXPECT_EQ(EFI_ERROR(Result.Status), Text == nullptr);
-  if (Text != nullptr) Tables.BootServices->FreePool(Text);
-  return !EFI_ERROR(Result.Status);
+  const convert::Outcome Out = convert::ToText(Tables, Path, DisplayOnly != FALSE, AllowShortcuts != FALSE);
+  EXPECT_EQ(Out.Succeeded, Out.Returned);
+  return Out.Succeeded;
 }
 
 #endif

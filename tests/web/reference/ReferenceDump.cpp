@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BootPathCorpus.h"
+#include "Convert.h"
 #include "DevicePathText.h"
 #include "DevicePathWalk.h"
 #include "FirmwareServices.h"
@@ -39,45 +40,28 @@ std::string Failure(const DEVICE_PATH_RESULT &Result) {
 }
 
 void FromText(const std::string &Name, const std::string &Text) {
-  const DEVICE_PATH_TABLES T = Tables();
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  const std::u16string Wide = Utf16(Text);
-  const DEVICE_PATH_RESULT Result = DevicePathFromText(Wide.c_str(), &T, &Path, &Size);
+  const convert::Outcome Out = convert::FromText(Tables(), Utf16(Text));
   std::cout << Name << "\tfrom-text\t" << Text << "\t"
-            << (EFI_ERROR(Result.Status) ? Failure(Result) : "ok\t" + Lower(Hex(Path, Size))) << "\n";
-  if (Path != nullptr) host::BootServices()->FreePool(Path);
+            << (Out.Succeeded ? "ok\t" + Lower(Hex(Out.Bytes)) : Failure(Out.Result)) << "\n";
 }
 
 void FromTextStrictly(const std::string &Name, const std::string &Text) {
-  const DEVICE_PATH_TABLES T = Tables();
-  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-  UINTN Size = 0;
-  STRICT_READING_PROBLEM Problem;
-  const std::u16string Wide = Utf16(Text);
-  const DEVICE_PATH_RESULT Result = DevicePathFromTextStrict(Wide.c_str(), &T, &Path, &Size, &Problem);
+  const convert::Outcome Out = convert::FromTextStrictly(Tables(), Utf16(Text));
   std::cout << Name << "\tfrom-text-strict\t" << Text << "\t";
-  if (Problem.Message != nullptr) {
-    std::cout << "strict\t" << Problem.Column << "\t" << Utf8(Problem.Message) << "\n";
-    host::BootServices()->FreePool(Problem.Message);
+  if (!Out.Complaint.empty()) {
+    std::cout << "strict\t" << Out.Problem.Column << "\t" << Utf8(Out.Complaint) << "\n";
     return;
   }
-  std::cout << (EFI_ERROR(Result.Status) ? Failure(Result) : "ok\t" + Lower(Hex(Path, Size))) << "\n";
-  if (Path != nullptr) host::BootServices()->FreePool(Path);
+  std::cout << (Out.Succeeded ? "ok\t" + Lower(Hex(Out.Bytes)) : Failure(Out.Result)) << "\n";
 }
 
 void ToText(const std::string &Name, const std::string &Bytes) {
   const std::vector<uint8_t> Binary = FromHex(Bytes);
   for (int Display = 0; Display < 2; ++Display)
     for (int Shortcuts = 0; Shortcuts < 2; ++Shortcuts) {
-      const DEVICE_PATH_TABLES T = Tables();
-      CHAR16 *Text = nullptr;
-      const DEVICE_PATH_RESULT Result =
-          DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Binary.data()), Binary.size(),
-                           Display != 0, Shortcuts != 0, &T, &Text);
+      const convert::Outcome Out = convert::ToText(Tables(), Binary, Display != 0, Shortcuts != 0);
       std::cout << Name << "\tto-text-" << Display << Shortcuts << "\t" << Lower(Bytes) << "\t"
-                << (EFI_ERROR(Result.Status) ? Failure(Result) : "ok\t" + Utf8(Text)) << "\n";
-      if (Text != nullptr) host::BootServices()->FreePool(Text);
+                << (Out.Succeeded ? "ok\t" + Utf8(Out.Text) : Failure(Out.Result)) << "\n";
     }
 }
 

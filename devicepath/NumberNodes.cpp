@@ -1,0 +1,64 @@
+// The reader and the writer of every node kind whose text is a plain list of numbers (NumberNodes.h).
+#include "NumberNodes.h"
+
+#include "ByteAccess.h"
+#include "NodeLayout.h"
+#include "TextScan.h"
+
+namespace {
+
+using devicepath::NumberField;
+
+// The common cases first: a plain number, a one-byte field.
+UINT64 FieldFromText(const CHAR16 *Text, const NumberField &Field) {
+  const UINTN Bits = UINTN{8} * Field.Width;
+  if (Field.Scan == devicepath::AnyRadix) return ScanNumberKept(Text, Bits);
+  if (Field.Scan == devicepath::HexDigits) return ScanHex64Kept(Text, Bits);
+  return devicepath::NumberOrAllOnes(Text, Bits);
+}
+
+void StoreField(UINT8 *At, UINT8 Width, UINT64 Value) {
+  if (Width == 1)
+    *At = static_cast<UINT8>(Value);
+  else if (Width == 2)
+    bytes::WriteLe(At, static_cast<UINT16>(Value));
+  else if (Width == 4)
+    bytes::WriteLe(At, static_cast<UINT32>(Value));
+  else
+    bytes::WriteLe(At, Value);
+}
+
+UINT64 LoadField(const UINT8 *At, UINT8 Width) {
+  if (Width == 1) return *At;
+  if (Width == 2) return bytes::ReadLe<UINT16>(At);
+  if (Width == 4) return bytes::ReadLe<UINT32>(At);
+  return bytes::ReadLe<UINT64>(At);
+}
+
+}  // namespace
+
+namespace devicepath {
+
+UINT64 NumberOrAllOnes(const CHAR16 *Text, UINTN Bits) { return *Text == 0 ? ~UINT64{0} : ScanNumberKept(Text, Bits); }
+
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI NumbersFromText(const NumberKind &Kind, CHAR16 *ParameterText) {
+  auto *Node = NewNode<UINT8>(Kind.Type, Kind.SubType, Kind.Length);
+  if (Node == nullptr) return nullptr;
+  CHAR16 *Cursor = ParameterText;
+  const NumberField *Field = Kind.Fields;
+  const NumberField *const End = Field + Kind.FieldCount;
+  do StoreField(Node + Field->Offset, Field->Width, FieldFromText(NextParameter(&Cursor), *Field));
+  while (++Field != End);  // a kind has at least one field
+  return Done(Node);
+}
+
+// One formatted append for the whole node; a format with fewer fields leaves the later values unread.
+VOID EFIAPI NumbersToText(const NumberKind &Kind, TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  UINT64 Values[NumberFieldLimit] = {};
+  for (UINTN i = 0; i < Kind.FieldCount; ++i)
+    Values[i] = LoadField(BytesOf(Node) + Kind.Fields[i].Offset, Kind.Fields[i].Width);
+  static_assert(NumberFieldLimit == 3, "one argument a field");
+  AppendFormatted(Accumulator, Kind.Format, Values[0], Values[1], Values[2]);
+}
+
+}  // namespace devicepath

@@ -1,0 +1,95 @@
+// Node kinds whose text is a plain list of numbers, one a field: a family describes such a kind once, as a
+// NumberKind taken from its layout, in place of a reader and a writer of its own.
+#ifndef PCIHOOK_DEVICEPATH_NUMBER_NODES_H
+#define PCIHOOK_DEVICEPATH_NUMBER_NODES_H
+
+#include "NodeKinds.h"
+
+namespace devicepath {
+
+// How the reader takes a field's number from its parameter; the field's width goes to the scan observer.
+enum NumberScan : UINT8 {
+  AnyRadix,           // ScanNumber: hexadecimal after "0x", else decimal
+  AnyRadixOrAllOnes,  // the same, and an empty parameter gives all ones in place of 0
+  HexDigits,          // ScanHex64: hexadecimal with or without "0x"
+};
+
+struct NumberField {
+  UINT8 Offset;
+  UINT8 Width;  // bytes: 1, 2, 4 or 8, little-endian; the field keeps the number's low-order bytes
+  NumberScan Scan;
+};
+
+constexpr UINTN NumberFieldLimit = 3;
+
+struct NumberKind {
+  UINT8 Type;
+  UINT8 SubType;
+  UINT16 Length;  // the layout's size
+  // The text, one directive a field in field order, each taking a UINT64: "0x%lx", "%lu", "%016lx".
+  const CHAR16 *Format;
+  UINT8 FieldCount;
+  NumberField Fields[NumberFieldLimit];  // in the text's order, which need not be the layout's
+};
+
+template <typename Layout, typename... Fields>
+constexpr NumberKind NumbersOf(UINT8 Type, UINT8 SubType, const CHAR16 *Format, Fields... Each) {
+  static_assert(sizeof...(Each) >= 1 && sizeof...(Each) <= NumberFieldLimit, "one to three fields");
+  return NumberKind{Type, SubType, sizeof(Layout), Format, sizeof...(Each), {Each...}};
+}
+
+// Fields of 1, 2, 4 or 8 bytes after the header and inside the node, none over another, the last byte of
+// the layout in one of them; and a directive a field, each of them reading a UINT64 ('l').
+constexpr bool WellFormed(const NumberKind &Kind) {
+  UINTN End = 0;
+  for (UINTN i = 0; i < Kind.FieldCount; ++i) {
+    const NumberField &Field = Kind.Fields[i];
+    if (Field.Width != 1 && Field.Width != 2 && Field.Width != 4 && Field.Width != 8) return false;
+    if (Field.Offset < sizeof(EFI_DEVICE_PATH_PROTOCOL) || Field.Offset + Field.Width > Kind.Length) return false;
+    for (UINTN j = 0; j < i; ++j)
+      if (Field.Offset < Kind.Fields[j].Offset + Kind.Fields[j].Width &&
+          Kind.Fields[j].Offset < Field.Offset + Field.Width)
+        return false;
+    if (Field.Offset + Field.Width > End) End = Field.Offset + Field.Width;
+  }
+  UINTN Directives = 0;
+  for (const CHAR16 *p = Kind.Format; *p != 0; ++p) {
+    if (*p != u'%') continue;
+    while (p[1] >= u'0' && p[1] <= u'9') ++p;
+    if (p[1] != u'l') return false;
+    ++Directives;
+  }
+  return End == Kind.Length && Directives == Kind.FieldCount;
+}
+
+// The number in Text for a field that keeps its low Bits bits, or all ones when Text is empty.
+UINT64 NumberOrAllOnes(const CHAR16 *Text, UINTN Bits);
+
+// The node of the kind from its parameter text (split in place), or NULL when the pool has no room.
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI NumbersFromText(const NumberKind &Kind, CHAR16 *ParameterText);
+VOID EFIAPI NumbersToText(const NumberKind &Kind, TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node);
+
+}  // namespace devicepath
+
+// A number kind and its reader and writer, under the names its family's lists give them, in the family's
+// file inside namespace devicepath: the layout, Type, SubType, the text's format, then a NUMBER_FIELD for
+// each number of the text in the text's order.
+#define DEVICEPATH_NUMBER_NODE(Reader, Writer, Layout, Type, SubType, Format, ...)                                    \
+  struct Reader##Numbers {                                                                                            \
+    using NumberLayout = Layout;                                                                                      \
+    static constexpr devicepath::NumberKind Kind = devicepath::NumbersOf<Layout>(Type, SubType, Format, __VA_ARGS__); \
+  };                                                                                                                  \
+  static_assert(devicepath::WellFormed(Reader##Numbers::Kind),                                                        \
+                #Reader ": fields inside the layout, one directive each");                                            \
+  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Reader(CHAR16 *ParameterText) {                                                    \
+    return devicepath::NumbersFromText(Reader##Numbers::Kind, ParameterText);                                         \
+  }                                                                                                                   \
+  VOID EFIAPI Writer(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {         \
+    devicepath::NumbersToText(Reader##Numbers::Kind, Accumulator, Node);                                              \
+  }
+
+// A field of the layout DEVICEPATH_NUMBER_NODE names: where it sits, how many bytes it has, how it is read.
+#define NUMBER_FIELD(Field, Scan) \
+  devicepath::NumberField { __builtin_offsetof(NumberLayout, Field), sizeof(NumberLayout::Field), devicepath::Scan }
+
+#endif
