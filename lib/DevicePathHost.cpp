@@ -4,7 +4,7 @@
 
 #include <stdlib.h>
 
-#include "FirmwareServices.h"
+#include "PoolServices.h"
 
 namespace {
 

@@ -998,10 +998,22 @@ bool CheckNode(StrictCheck &Check, Complaint &C) {
 
 // A good scan at a place before the last slot's (a reader that takes its parameters out of turn).
 [[gnu::noinline]] void TookBefore(StrictCheck &Check, UINT32 Start, UINT32 End, UINT8 Need, UINT8 Bits) {
-  StrictCheck::Slot *At = SlotAt(Check, Start);
-  if (At == nullptr) return;
-  if (Bits != 0) At->Bits = Bits;
-  Took(Check, *At, End, Need);
+  UINTN k = Check.SlotCount;
+  while (k != 0 && Check.Slots[k - 1].Start > Start) --k;
+  if (k != 0 && Check.Slots[k - 1].Start == Start) {
+    StrictCheck::Slot &At = Check.Slots[k - 1];
+    if (Bits != 0) At.Bits = Bits;
+    Took(Check, At, End, Need);
+    return;
+  }
+  if (Check.SlotCount == StrictCheck::SlotRoom) {
+    Check.SlotsOverflowed = true;
+    return;
+  }
+  for (UINTN m = Check.SlotCount; m > k; --m) Check.Slots[m] = Check.Slots[m - 1];
+  ++Check.SlotCount;
+  const bool Whole = End == Check.ParameterUnits || Check.Parameters[End] == u',';
+  Check.Slots[k] = StrictCheck::Slot{Start, End, End, Bits, Whole ? Need : NoScan, Need};
 }
 
 // ObserveAny for the reports most scans make, with less to do: a good value read at the place of the last
@@ -1070,6 +1082,7 @@ bool PlainlyWhole(const StrictCheck &Check) {
   // Moves Slot to the slot of place At, past the one just used: the next one, or one further on when a
   // scan started inside the piece before. False when At has no slot with a good scan.
   const auto Find = [&](UINTN At) -> bool {
+    if (Slot != Last && Slot->Start == At) return Slot->LongestNeed != NoScan;
     while (Slot != Last && Slot->Start < At) ++Slot;
     return Slot != Last && Slot->Start == At && Slot->LongestNeed != NoScan;
   };

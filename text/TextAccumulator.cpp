@@ -67,14 +67,17 @@ bool WriteIntoRoom(TEXT_ACCUMULATOR *Accumulator, const CHAR16 *Format, va_list 
   return false;
 }
 
+// The bytes that Units more characters and the NUL take with the text held; false when that overflows.
+bool BytesForUnits(const TEXT_ACCUMULATOR *Accumulator, UINTN Units, UINTN *Bytes) {
+  return !__builtin_add_overflow(Accumulator->TextLength, Units, Bytes) && !__builtin_add_overflow(*Bytes, 1, Bytes) &&
+         !__builtin_mul_overflow(*Bytes, sizeof(CHAR16), Bytes);
+}
+
 }  // namespace
 
-bool text::ReserveUnits(TEXT_ACCUMULATOR *Accumulator, UINTN Units) {
+bool text::GrowForUnits(TEXT_ACCUMULATOR *Accumulator, UINTN Units) {
   UINTN Needed = 0;
-  if (__builtin_add_overflow(Accumulator->TextLength, Units, &Needed) || __builtin_add_overflow(Needed, 1, &Needed) ||
-      __builtin_mul_overflow(Needed, sizeof(CHAR16), &Needed))
-    return false;
-  if (Accumulator->Text != nullptr && Needed <= Accumulator->Capacity) return true;
+  if (!BytesForUnits(Accumulator, Units, &Needed)) return false;
   UINTN NewCapacity = 0;
   if (__builtin_mul_overflow(Needed, 2, &NewCapacity)) return false;
   auto *Grown = static_cast<CHAR16 *>(AllocateBuffer(NewCapacity));

@@ -7,10 +7,20 @@
 
 namespace text {
 
-// Makes room for Units more characters and the NUL, keeping the text and its termination. A growth doubles
-// what is needed, so a holder that writes a character at a time copies the text only now and then. False
-// when the size overflows or the pool has no block; the accumulator is then unchanged.
-bool ReserveUnits(TEXT_ACCUMULATOR *Accumulator, UINTN Units);
+// ReserveUnits' growth: moves the text to a new block of twice the bytes needed, so that a holder writing a
+// character at a time copies the text only now and then.
+bool GrowForUnits(TEXT_ACCUMULATOR *Accumulator, UINTN Units);
+
+// Makes room for Units more characters and the NUL, keeping the text and its termination. False when the
+// size overflows or the pool has no block; the accumulator is then unchanged. Holders call it for every
+// node, so the case of room already there is decided here, inline: the block holds Capacity / 2 units, the
+// text and its NUL among them.
+inline bool ReserveUnits(TEXT_ACCUMULATOR *Accumulator, UINTN Units) {
+  const UINTN Room = Accumulator->Capacity / 2;
+  if (Accumulator->Text != nullptr && Accumulator->TextLength < Room && Units < Room - Accumulator->TextLength)
+    return true;
+  return GrowForUnits(Accumulator, Units);
+}
 
 }  // namespace text
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "Convert.h"
 #include "DevicePathTables.h"
 #include "DevicePathText.h"
 #include "FirmwareTest.h"
@@ -53,16 +54,10 @@ inline const host::LoadedImage &BootedImage() {
 
 inline DEVICE_PATH_TABLES TablesOf(TextLibrary Library) {
 #ifdef PCIHOOK_IMAGE_PATH
-  if (Library == TextLibrary::Image) {
-    const host::LoadedImage &Image = BootedImage();
-    return DEVICE_PATH_TABLES{static_cast<const KEYWORD_READER_ROW *>(host::FindExport(Image, "KeywordReaderTable")),
-                              static_cast<const NODE_WRITER_ROW *>(host::FindExport(Image, "NodeWriterTable")),
-                              static_cast<const NODE_LENGTH_ROW *>(host::FindExport(Image, "NodeLengthTable")),
-                              host::BootServices()};
-  }
+  if (Library == TextLibrary::Image) return convert::ImageTables(BootedImage());
 #endif
   (void)Library;
-  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  return convert::HostTables();
 }
 
 // A case's text for test names and messages; very long texts are cut.

@@ -60,8 +60,7 @@ void CheckGenericRoundTrip(const std::vector<uint8_t> &Path, uint8_t Mode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Size == 0) return 0;
-  host::Reset();
-  DriverBootServices = host::BootServices();
+  fuzz::FreshBoot();
   const uint8_t Mode = Data[0];
   const std::vector<uint8_t> Input(Data + 1, Data + Size);
 

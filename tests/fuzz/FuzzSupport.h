@@ -36,9 +36,7 @@ inline void Finish() {
   host::Reset();
 }
 
-inline DEVICE_PATH_TABLES HostTables() {
-  return {KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
-}
+using convert::HostTables;
 
 #ifdef PCIHOOK_IMAGE_PATH
 // Loaded and booted once per process; its pool is the host firmware's, whose tables outlive every Reset().
@@ -54,10 +52,7 @@ inline DEVICE_PATH_TABLES ImageTables() {
     host::Reset();
     return Loaded;
   }();
-  const DEVICE_PATH_TABLES Tables = {
-      static_cast<const KEYWORD_READER_ROW *>(host::FindExport(Image, "KeywordReaderTable")),
-      static_cast<const NODE_WRITER_ROW *>(host::FindExport(Image, "NodeWriterTable")),
-      static_cast<const NODE_LENGTH_ROW *>(host::FindExport(Image, "NodeLengthTable")), host::BootServices()};
+  const DEVICE_PATH_TABLES Tables = convert::ImageTables(Image);
   CHECK(Tables.Readers != nullptr && Tables.Writers != nullptr && Tables.Lengths != nullptr);
   return Tables;
 }

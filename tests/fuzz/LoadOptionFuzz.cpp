@@ -10,6 +10,7 @@
 #include "DevicePathWalk.h"
 #include "FirmwareServices.h"
 #include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "HostFirmware.h"
 #include "LoadOption.h"
 
@@ -58,9 +59,8 @@ void CheckWalk(const DEVICE_PATH_TABLES &Tables, const std::vector<uint8_t> &Pat
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Size == 0) return 0;
-  host::Reset();
-  DriverBootServices = host::BootServices();
-  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  fuzz::FreshBoot();
+  const DEVICE_PATH_TABLES Tables = fuzz::HostTables();
   const uint8_t Mode = Data[0];
   // An exactly sized copy, so a read past the given size is caught.
   const std::vector<uint8_t> Option(Data + 1, Data + Size);

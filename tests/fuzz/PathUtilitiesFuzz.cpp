@@ -8,11 +8,10 @@
 #include "DevicePathText.h"
 #include "FirmwareServices.h"
 #include "FuzzCheck.h"
+#include "FuzzSupport.h"
 #include "HostFirmware.h"
 
 namespace {
-
-DEVICE_PATH_TABLES HostTables() { return {KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()}; }
 
 void Free(void *Block) {
   if (Block != nullptr) host::BootServices()->FreePool(Block);
@@ -59,10 +58,9 @@ void CheckPath(const DEVICE_PATH_TABLES &Tables, EFI_DEVICE_PATH_PROTOCOL *Path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   static std::vector<uint8_t> Block(DEVICE_PATH_SIZE_LIMIT, 0);
   if (Size == 0 || Size > Block.size()) return 0;
-  host::Reset();
-  DriverBootServices = host::BootServices();
+  fuzz::FreshBoot();
   std::memcpy(Block.data(), Data, Size);
-  const DEVICE_PATH_TABLES Tables = HostTables();
+  const DEVICE_PATH_TABLES Tables = fuzz::HostTables();
   CheckPath(Tables, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Block.data()));
   std::memset(Block.data(), 0, Size);
   CHECK(host::Pool().LiveBlocks == 0);

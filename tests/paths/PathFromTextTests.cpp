@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FromTextErrorTest,
                          LibraryAndIndex<FromTextError>);
 
 TEST(FromTextArguments, MissingArgumentsAreRefused) {
-  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  const DEVICE_PATH_TABLES Tables = convert::HostTables();
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
   UINTN Size = 0;
   EXPECT_EQ(DevicePathFromText(nullptr, &Tables, &Path, &Size).Status, EFI_INVALID_PARAMETER);
@@ -76,7 +76,7 @@ TEST(FromTextArguments, MissingArgumentsAreRefused) {
 class FromTextLimit : public FirmwareTest {};
 
 TEST_F(FromTextLimit, RefusesAPathOverOneMebibyte) {
-  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  const DEVICE_PATH_TABLES Tables = convert::HostTables();
   const std::u16string Large = u"Path(1,1," + std::u16string(2 * (65535 - 4), u'A') + u")/";
   std::u16string Text;
   for (int i = 0; i < 16; ++i) Text += Large;

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToTextErrorTest,
 // nodes of every kind with a writer, under every flag, that gives the text a copy of the tables gives, which
 // is not indexed and so is checked node by node.
 TEST_F(FirmwareTest, DecidingReadBackOnceAKindWritesWhatCheckingEachNodeWrites) {
-  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  const DEVICE_PATH_TABLES Tables = convert::HostTables();
   std::vector<KEYWORD_READER_ROW> Readers(KeywordReaderTable, KeywordReaderTable + 87);
   std::vector<NODE_WRITER_ROW> Writers(NodeWriterTable, NodeWriterTable + 50);
   std::vector<NODE_LENGTH_ROW> Lengths(NodeLengthTable, NodeLengthTable + 50);
@@ -128,7 +128,7 @@ TEST_F(FirmwareTest, DecidingReadBackOnceAKindWritesWhatCheckingEachNodeWrites) 
 }
 
 TEST(ToTextArguments, MissingArgumentsAreRefused) {
-  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  const DEVICE_PATH_TABLES Tables = convert::HostTables();
   const uint8_t End[] = {0x7F, 0xFF, 4, 0};
   const auto *Path = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(End);
   CHAR16 *Text = nullptr;

@@ -18,7 +18,7 @@ constexpr char EndOfPath[] = "7FFF0400";
 
 class StrictReading : public FirmwareTest {
  protected:
-  DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  DEVICE_PATH_TABLES Tables = convert::HostTables();
 
   // The path's text in the writers' form, or nothing when it cannot be written.
   std::optional<std::u16string> Write(const std::string &Path, bool DisplayOnly, bool AllowShortcuts) {

@@ -44,7 +44,7 @@ class WriterCaseTest : public ServicesTestOf<std::tuple<ServicesBuild, WriterCas
 // file name, say); the protocols then give what DevicePathToText gives for the same node.
 std::u16string ExpectedText(const WriterCase &Case, const std::vector<uint8_t> &Path) {
   if (Case.ReadsBack) return Case.Text;
-  const DEVICE_PATH_TABLES Tables{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+  const DEVICE_PATH_TABLES Tables = convert::HostTables();
   const convert::Outcome Out = convert::ToText(Tables, Path, Case.DisplayOnly, Case.AllowShortcuts);
   return Out.Returned ? Out.Text : u"<failed>";
 }

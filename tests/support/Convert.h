@@ -13,9 +13,22 @@
 
 #include "DevicePathText.h"
 #include "HostFirmware.h"
+#include "ImageLoader.h"
 #include "TextAccumulator.h"
 
 namespace convert {
+
+// The tables a conversion drives, over the host firmware's pool: the host build's own, or those a loaded
+// PciDeviceHook.efi exports (a table it does not export is NULL).
+inline DEVICE_PATH_TABLES HostTables() {
+  return {KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
+}
+
+inline DEVICE_PATH_TABLES ImageTables(const host::LoadedImage &Image) {
+  return {static_cast<const KEYWORD_READER_ROW *>(host::FindExport(Image, "KeywordReaderTable")),
+          static_cast<const NODE_WRITER_ROW *>(host::FindExport(Image, "NodeWriterTable")),
+          static_cast<const NODE_LENGTH_ROW *>(host::FindExport(Image, "NodeLengthTable")), host::BootServices()};
+}
 
 struct Outcome {
   DEVICE_PATH_RESULT Result{};  // a node's reader or writer reports none: Status says whether it gave a block

@@ -316,9 +316,10 @@ bool DefaultBackupFolder(std::string &Folder, std::string &Error) {
     Error = "cannot make the backup folder " + Parent + ": " + Status.message();
     return false;
   }
-  const std::string Stamp = Timestamp(true);
+  const std::string First = Parent + "/" + Timestamp(true);
   for (int Try = 1; Try < 1000; ++Try) {
-    Folder = Parent + "/" + Stamp + (Try == 1 ? "" : "-" + std::to_string(Try));
+    Folder = First;
+    if (Try > 1) Folder += "-" + std::to_string(Try);
     if (mkdir(Folder.c_str(), 0700) == 0) return true;
     if (errno != EEXIST) break;
   }
@@ -794,13 +795,15 @@ bool ReadBackup(const std::string &Path, SavedBackup &Backup, std::string &Error
     Error = Path + "/" + ManifestName + " does not start with '" + ManifestHeader + "'";
     return false;
   }
-  for (size_t Number = 2; std::getline(Lines, Line); ++Number) {
+  size_t Number = 1;  // the header's
+  const auto Bad = [&](const std::string &Why) {
+    Error = Path + "/" + ManifestName + ": line " + std::to_string(Number) + ": " + Why;
+    return false;
+  };
+  while (std::getline(Lines, Line)) {
+    ++Number;
     const size_t Space = Line.find(' ');
     const std::string Word = Line.substr(0, Space), Rest = Space == std::string::npos ? "" : Line.substr(Space + 1);
-    const auto Bad = [&](const std::string &Why) {
-      Error = Path + "/" + ManifestName + ": line " + std::to_string(Number) + ": " + Why;
-      return false;
-    };
     if (Word == "folder") {
       Backup.Folder = Rest;
     } else if (Word == "created") {

@@ -412,18 +412,17 @@ int BootEntriesCommand(const std::vector<std::string> &Arguments) {
   // read (else the first by name, not by folder order), and the twins are a problem of the listing.
   std::map<std::string, std::string> Variables;
   std::vector<std::pair<std::string, Problem>> FolderProblems;
+  const std::string FolderPrefix = Folder + "/";
   for (auto &[Name, Names] : Files) {
     std::sort(Names.begin(), Names.end());
     const std::string Own = Name + "-" + GlobalVariableGuid;
     const auto Chosen = std::find(Names.begin(), Names.end(), Own) != Names.end() ? Own : Names.front();
-    Variables[Name] = Folder + "/" + Chosen;
+    Variables[Name] = FolderPrefix + Chosen;
     if (Names.size() == 1) continue;
-    std::string Listed;
-    for (const std::string &File : Names) Listed += (Listed.empty() ? "" : ", ") + File;
-    FolderProblems.push_back(
-        {Name, Problem{std::to_string(Names.size()) + " files whose GUIDs differ only in letter case: " + Listed +
-                           "; " + Chosen + " is read",
-                       NoOffset}});
+    std::string Text = std::to_string(Names.size()) + " files whose GUIDs differ only in letter case: ";
+    for (size_t i = 0; i < Names.size(); ++i) Text.append(i == 0 ? "" : ", ").append(Names[i]);
+    Text.append("; ").append(Chosen).append(" is read");
+    FolderProblems.push_back({Name, Problem{Text, NoOffset}});
   }
 
   const DEVICE_PATH_TABLES Tables = BindLibrary();
@@ -608,7 +607,7 @@ std::optional<uint32_t> ParseAttributes(const std::string &List, std::string &Er
       const bool Valid = !Digits.empty() && Digits.size() <= (IsHex ? 8u : 10u) &&
                          std::all_of(Digits.begin(), Digits.end(),
                                      [&](char c) { return IsHex ? IsHexDigit(c) : (c >= '0' && c <= '9'); });
-      const unsigned long long Number = Valid ? std::stoull(Digits, nullptr, IsHex ? 16 : 10) : 0;
+      const uint64_t Number = Valid ? std::stoull(Digits, nullptr, IsHex ? 16 : 10) : 0;
       if (!Valid || Number > 0xFFFFFFFFull) {
         Error = "unknown attribute " + Quote(Word);
         return std::nullopt;
@@ -625,7 +624,7 @@ bool BuildFilePathList(const std::vector<std::string> &Paths, bool Lenient, std:
   for (size_t i = 0; i < Paths.size(); ++i) {
     std::vector<uint8_t> Binary;
     if (!ConvertText(Paths[i], !Lenient, Binary, Error)) {
-      Error = "--path " + std::to_string(i + 1) + ": " + Error;
+      Error.insert(0, "--path " + std::to_string(i + 1) + ": ");
       return false;
     }
     List.insert(List.end(), Binary.begin(), Binary.end());

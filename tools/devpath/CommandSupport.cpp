@@ -111,6 +111,7 @@ std::optional<int> ParseArguments(const std::string &Command, const char *UsageT
       std::any_of(Rules.begin(), Rules.end(), [](const OptionRule &R) { return std::string(R.Name) == "--json"; });
   const auto End = std::find(Arguments.begin(), Arguments.end(), "--");
   JsonWanted = TakesJson && std::find(Arguments.begin(), End, "--json") != End;
+  const auto Misused = [&](const std::string &Message) { return Usage(Command + ": " + Message, UsageText); };
   bool Options = true;
   for (size_t i = 0; i < Arguments.size(); ++i) {
     const std::string &Argument = Arguments[i];
@@ -129,14 +130,13 @@ std::optional<int> ParseArguments(const std::string &Command, const char *UsageT
     const OptionRule *Rule = nullptr;
     for (const OptionRule &Candidate : Rules)
       if (Argument == Candidate.Name) Rule = &Candidate;
-    if (Rule == nullptr) return Usage(Command + ": unknown option " + Argument, UsageText);
-    if (Parsed.Has(Argument) && !Rule->Repeatable) return Usage(Command + ": " + Argument + " given twice", UsageText);
+    if (Rule == nullptr) return Misused("unknown option " + Argument);
+    if (Parsed.Has(Argument) && !Rule->Repeatable) return Misused(Argument + " given twice");
     std::string Value;
     if (Rule->Value != nullptr) {
-      if (i + 1 == Arguments.size()) return Usage(Command + ": " + Argument + " needs a " + Rule->Value, UsageText);
+      if (i + 1 == Arguments.size()) return Misused(Argument + " needs a " + Rule->Value);
       Value = Arguments[++i];
-      if (Value.empty())
-        return Usage(Command + ": " + Argument + " needs a " + Rule->Value + ", not an empty name", UsageText);
+      if (Value.empty()) return Misused(Argument + " needs a " + Rule->Value + ", not an empty name");
     }
     Parsed.Options[Argument].push_back(Value);
   }
@@ -380,7 +380,7 @@ std::string ShownProblem(const STRICT_READING_PROBLEM &Problem, const std::u16st
 // The message quotes the text: its control characters are escaped, so the line stays one line and cannot
 // drive the terminal.
 std::string TextError::Line() const {
-  const std::string Shown = this->Shown.empty() ? ForTerminal(Message) : this->Shown;
+  std::string Shown = this->Shown.empty() ? ForTerminal(Message) : this->Shown;
   if (Column == 0) return Shown;
   // Strict reading names the column first, as the place of the parameter it describes.
   if (Strict) return "column " + std::to_string(Column) + ": " + Shown;

@@ -266,8 +266,7 @@ std::optional<std::vector<uint8_t>> MmcNode(const Walk &W, std::string &Error) {
   }
   std::sort(Hosts.begin(), Hosts.end());
   std::smatch Match;
-  const std::string HostName = Host;
-  if (!std::regex_match(HostName, Match, MmcHostName)) {
+  if (!std::regex_match(Host, Match, MmcHostName)) {
     Error = "unknown SD host " + Host;
     return std::nullopt;
   }

@@ -3,10 +3,10 @@
 // module owns until the next conversion; the page copies it out at once.
 #include "DevicePathText.h"
 #include "DevicePathWalk.h"
-#include "FirmwareServices.h"
 #include "HexReading.h"
 #include "LoadOption.h"
 #include "ModuleHeap.h"
+#include "PoolServices.h"
 
 #define MODULE_EXPORT(Name) __attribute__((export_name(Name)))
 

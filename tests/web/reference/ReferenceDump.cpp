@@ -23,10 +23,6 @@
 
 namespace {
 
-DEVICE_PATH_TABLES Tables() {
-  return DEVICE_PATH_TABLES{KeywordReaderTable, NodeWriterTable, NodeLengthTable, host::BootServices()};
-}
-
 std::string Lower(std::string Text) {
   for (char &c : Text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return Text;
@@ -40,13 +36,13 @@ std::string Failure(const DEVICE_PATH_RESULT &Result) {
 }
 
 void FromText(const std::string &Name, const std::string &Text) {
-  const convert::Outcome Out = convert::FromText(Tables(), Utf16(Text));
+  const convert::Outcome Out = convert::FromText(convert::HostTables(), Utf16(Text));
   std::cout << Name << "\tfrom-text\t" << Text << "\t"
             << (Out.Succeeded ? "ok\t" + Lower(Hex(Out.Bytes)) : Failure(Out.Result)) << "\n";
 }
 
 void FromTextStrictly(const std::string &Name, const std::string &Text) {
-  const convert::Outcome Out = convert::FromTextStrictly(Tables(), Utf16(Text));
+  const convert::Outcome Out = convert::FromTextStrictly(convert::HostTables(), Utf16(Text));
   std::cout << Name << "\tfrom-text-strict\t" << Text << "\t";
   if (!Out.Complaint.empty()) {
     std::cout << "strict\t" << Out.Problem.Column << "\t" << Utf8(Out.Complaint) << "\n";
@@ -59,7 +55,7 @@ void ToText(const std::string &Name, const std::string &Bytes) {
   const std::vector<uint8_t> Binary = FromHex(Bytes);
   for (int Display = 0; Display < 2; ++Display)
     for (int Shortcuts = 0; Shortcuts < 2; ++Shortcuts) {
-      const convert::Outcome Out = convert::ToText(Tables(), Binary, Display != 0, Shortcuts != 0);
+      const convert::Outcome Out = convert::ToText(convert::HostTables(), Binary, Display != 0, Shortcuts != 0);
       std::cout << Name << "\tto-text-" << Display << Shortcuts << "\t" << Lower(Bytes) << "\t"
                 << (Out.Succeeded ? "ok\t" + Utf8(Out.Text) : Failure(Out.Result)) << "\n";
     }
@@ -90,7 +86,7 @@ void Walk(const std::string &Name, const std::string &Bytes) {
   const std::vector<uint8_t> Binary = FromHex(Bytes);
   for (int Display = 0; Display < 2; ++Display)
     for (int Shortcuts = 0; Shortcuts < 2; ++Shortcuts) {
-      const DEVICE_PATH_TABLES T = Tables();
+      const DEVICE_PATH_TABLES T = convert::HostTables();
       std::string Records;
       const DEVICE_PATH_RESULT Result =
           WalkDevicePath(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Binary.data()), Binary.size(), Display != 0,
