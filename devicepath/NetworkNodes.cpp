@@ -4,9 +4,9 @@
 #include "NetworkNodes.h"
 
 #include "ByteAccess.h"
-#include "FirmwareServices.h"
 #include "NodeLayout.h"
 #include "NumberNodes.h"
+#include "PoolServices.h"
 #include "TextScan.h"
 
 using namespace devicepath;
@@ -277,7 +277,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText) {
   if (Copy == nullptr) return nullptr;
   UINTN Count = 0;
   for (CHAR16 *Cursor = Copy; *Cursor != 0; ++Count) NextParameter(&Cursor);
-  DriverBootServices->FreePool(Copy);
+  FreeBuffer(Copy);
   // Refused rather than cut: a shorter list would silently drop servers.
   if (Count == 0 || Count > DnsEntryLimit) return nullptr;
   auto *Node =

@@ -3,9 +3,10 @@
 #include "UsbNodes.h"
 
 #include "ByteAccess.h"
-#include "FirmwareServices.h"
 #include "NodeLayout.h"
 #include "NumberNodes.h"
+#include "PoolServices.h"
+#include "TextAccumulatorRoom.h"
 #include "TextScan.h"
 
 using namespace devicepath;
@@ -40,14 +41,6 @@ constexpr const CHAR16 *ApplicationKeywords[] = {u"UsbDeviceFirmwareUpdate", u"U
 
 constexpr USB_CLASS_TEXT_RULE FromTextRule(UINT8 Class) { return {FALSE, Class, TRUE, 0}; }
 constexpr USB_CLASS_TEXT_RULE FixedRule(UINT8 SubClass) { return {FALSE, ApplicationClass, FALSE, SubClass}; }
-
-// Releases the text and marks the accumulator failed, as a failed append does.
-void FailAccumulator(TEXT_ACCUMULATOR *Accumulator) {
-  if (Accumulator->Text != nullptr) DriverBootServices->FreePool(Accumulator->Text);
-  Accumulator->Text = nullptr;
-  Accumulator->TextLength = 0;
-  Accumulator->Capacity = TEXT_ACCUMULATOR_FAILED;
-}
 
 // The USB class node from a keyword's parameter text (split in place), or NULL when the pool is out of
 // memory. An empty parameter gives all ones in the node.
@@ -174,13 +167,13 @@ VOID EFIAPI UsbWwidToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_P
   // Units is at most 32762 (Length is 16 bits), so the copy's size cannot overflow.
   auto *Copy = static_cast<CHAR16 *>(AllocateBuffer(2 * (Units + 1)));
   if (Copy == nullptr) {
-    FailAccumulator(Accumulator);
+    text::FailAccumulator(Accumulator);
     return;
   }
   CopyBytes(Copy, Serial, 2 * Units);
   Copy[Units] = 0;
   AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vid, Pid, Interface, Copy);
-  DriverBootServices->FreePool(Copy);
+  FreeBuffer(Copy);
 }
 
 }  // namespace devicepath
