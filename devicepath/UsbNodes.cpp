@@ -5,8 +5,6 @@
 #include "ByteAccess.h"
 #include "NodeLayout.h"
 #include "NumberNodes.h"
-#include "PoolServices.h"
-#include "TextAccumulatorRoom.h"
 #include "TextScan.h"
 
 using namespace devicepath;
@@ -142,38 +140,17 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbWwidFromText(CHAR16 *ParameterText) {
   return Done(Wwid);
 }
 
-// The serial number ends at its first NUL or at the end of the node. Without a NUL inside the node it is
-// formatted from a NUL-terminated copy; when the copy cannot be allocated the accumulator fails, as for an
-// append that cannot grow it, rather than show a wrong or partial serial number.
+// The serial number ends at its first NUL or at the end of the node, and no further: the count bounds "%s",
+// which reads the text a byte pair at a time, so the node's odd address does not matter.
 VOID EFIAPI UsbWwidToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
   const auto *Wwid = As<USB_WWID_DEVICE_PATH>(Node);
   const UINT8 *Serial = Tail(Wwid);
   const UINTN Units = (LengthOf(Node) - sizeof(USB_WWID_DEVICE_PATH)) / 2;
-  const UINT32 Vid = bytes::ReadLe<UINT16>(Wwid->VendorId);
-  const UINT32 Pid = bytes::ReadLe<UINT16>(Wwid->ProductId);
-  const UINT32 Interface = bytes::ReadLe<UINT16>(Wwid->InterfaceNumber);
-  bool Terminated = false;
-  for (UINTN i = 0; i < Units && !Terminated; ++i) Terminated = bytes::ReadLe<UINT16>(Serial + 2 * i) == 0;
-  if (Units == 0) {
-    AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"\")", Vid, Pid, Interface);
-    return;
-  }
-  if (Terminated) {
-    // "%s" reads the text a byte pair at a time, so the node's odd address does not matter.
-    AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vid, Pid, Interface,
-                    reinterpret_cast<const CHAR16 *>(Serial));
-    return;
-  }
-  // Units is at most 32762 (Length is 16 bits), so the copy's size cannot overflow.
-  auto *Copy = static_cast<CHAR16 *>(AllocateBuffer(2 * (Units + 1)));
-  if (Copy == nullptr) {
-    text::FailAccumulator(Accumulator);
-    return;
-  }
-  CopyBytes(Copy, Serial, 2 * Units);
-  Copy[Units] = 0;
-  AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vid, Pid, Interface, Copy);
-  FreeBuffer(Copy);
+  UINTN Count = 0;
+  while (Count < Units && bytes::ReadLe<UINT16>(Serial + 2 * Count) != 0) ++Count;
+  AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"%.*s\")", UINT32{bytes::ReadLe<UINT16>(Wwid->VendorId)},
+                  UINT32{bytes::ReadLe<UINT16>(Wwid->ProductId)}, UINT32{bytes::ReadLe<UINT16>(Wwid->InterfaceNumber)},
+                  static_cast<UINT64>(Count), reinterpret_cast<const CHAR16 *>(Serial));
 }
 
 }  // namespace devicepath

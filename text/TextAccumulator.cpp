@@ -8,13 +8,6 @@
 #include "PoolServices.h"
 #include "TextAccumulatorRoom.h"
 
-void text::FailAccumulator(TEXT_ACCUMULATOR *Accumulator) {
-  FreeBuffer(Accumulator->Text);
-  Accumulator->Text = nullptr;
-  Accumulator->TextLength = 0;
-  Accumulator->Capacity = TEXT_ACCUMULATOR_FAILED;
-}
-
 namespace {
 
 constexpr UINTN kWideText = FMT_WIDE_FORMAT | FMT_WIDE_OUTPUT;
@@ -24,7 +17,10 @@ bool IsFailed(const TEXT_ACCUMULATOR *Accumulator) {
 }
 
 CHAR16 *Fail(TEXT_ACCUMULATOR *Accumulator) {
-  text::FailAccumulator(Accumulator);
+  FreeBuffer(Accumulator->Text);
+  Accumulator->Text = nullptr;
+  Accumulator->TextLength = 0;
+  Accumulator->Capacity = TEXT_ACCUMULATOR_FAILED;
   return nullptr;
 }
 

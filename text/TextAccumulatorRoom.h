@@ -1,15 +1,11 @@
 // For holders that write an accumulator's text themselves between writers' appends (the whole-path
-// conversions): room made in the accumulator's own block, from the library's pool; and for writers that
-// fail a text of their own making, the accumulator's failed state.
+// conversions): room made in the accumulator's own block, from the library's pool.
 #ifndef PCIHOOK_TEXT_TEXT_ACCUMULATOR_ROOM_H
 #define PCIHOOK_TEXT_TEXT_ACCUMULATOR_ROOM_H
 
 #include "TextAccumulator.h"
 
 namespace text {
-
-// Releases the text and leaves the accumulator failed, as a failed append does.
-void FailAccumulator(TEXT_ACCUMULATOR *Accumulator);
 
 // ReserveUnits' growth: moves the text to a new block of twice the bytes needed, so that a holder writing a
 // character at a time copies the text only now and then.

@@ -7,14 +7,19 @@
 #include "ByteAccess.h"
 #include "DevicePath.h"
 
-// A build for speed (the host library) inlines and unrolls the GUID scanner's group reading; a build for
-// size (the image) keeps one copy of it. Both read the same way.
+// A build for speed (the host library) inlines and unrolls the scanners' inner reading, looks hex digits up
+// in a table and takes the shortcuts below; a build for size (the image) keeps one copy of each reading,
+// compares digits and skips the shortcuts. Both read the same way.
 #if defined(__OPTIMIZE_SIZE__)
 #define SPEED_INLINE inline
 #define SPEED_UNROLL
+#define SPEED_UNROLL_ALL
+constexpr bool kShortcuts = false;
 #else
 #define SPEED_INLINE [[gnu::always_inline]] inline
 #define SPEED_UNROLL _Pragma("GCC unroll 8")
+#define SPEED_UNROLL_ALL _Pragma("GCC unroll 19")
+constexpr bool kShortcuts = true;
 #endif
 
 namespace {
@@ -23,13 +28,29 @@ constexpr UINT64 kAllOnes = 0xFFFFFFFFFFFFFFFFull;
 
 constexpr bool IsBlank(CHAR16 c) { return c == u' ' || c == u'\t'; }
 constexpr bool IsDecimalDigit(CHAR16 c) { return static_cast<UINT32>(c - u'0') < 10; }
-// The value of a hex digit, 16 for any other code unit: two compares for a digit or a letter.
-constexpr UINT32 HexValue(CHAR16 c) {
+// The value of a hex digit, 16 for any other code unit, in two ways: two compares for a digit or a letter,
+// or one compare and one load.
+constexpr UINT32 HexValueByCompare(CHAR16 c) {
   const UINT32 Decimal = static_cast<UINT32>(c - u'0');
   if (Decimal < 10) return Decimal;
   const UINT32 Letter = static_cast<UINT32>((c | 0x20u) - u'a');  // either case
   return Letter < 6 ? Letter + 10 : 16;
 }
+// The values of the code units from '0' to 'f'.
+constexpr UINT8 kHexFromZero[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  16, 16, 16, 16, 16, 16, 16, 10, 11,
+                                  12, 13, 14, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+                                  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 10, 11, 12, 13, 14, 15};
+constexpr UINT32 HexValueByTable(CHAR16 c) {
+  const UINT32 FromZero = static_cast<UINT32>(c - u'0');
+  return FromZero < sizeof kHexFromZero ? kHexFromZero[FromZero] : 16;
+}
+constexpr bool HexValuesAgree() {
+  for (UINT32 c = 0; c <= 0xFFFF; ++c)
+    if (HexValueByCompare(static_cast<CHAR16>(c)) != HexValueByTable(static_cast<CHAR16>(c))) return false;
+  return true;
+}
+static_assert(HexValuesAgree());
+constexpr UINT32 HexValue(CHAR16 c) { return kShortcuts ? HexValueByTable(c) : HexValueByCompare(c); }
 constexpr bool IsHexDigit(CHAR16 c) { return HexValue(c) < 16; }
 constexpr bool IsX(CHAR16 c) { return c == u'x' || c == u'X'; }
 
@@ -51,10 +72,25 @@ bool WithinLimit(const CHAR16 *Text) {
   return Text != nullptr && LengthUpTo(Text, SCAN_TEXT_LIMIT + 1) <= SCAN_TEXT_LIMIT;
 }
 
+// WithinLimit for a text whose code units before Taken are known not to be the NUL (a scan took them): only
+// the rest is measured, and no more of it than the limit leaves. A number usually ends its text, so this
+// costs one compare where measuring the whole text first would read every unit once more.
+SPEED_INLINE bool WithinLimitPast(const CHAR16 *Text, const CHAR16 *Taken) {
+  const auto Known = static_cast<UINTN>(Taken - Text);
+  if (Known > SCAN_TEXT_LIMIT) return false;
+  return *Taken == 0 || LengthUpTo(Taken, SCAN_TEXT_LIMIT + 1 - Known) <= SCAN_TEXT_LIMIT - Known;
+}
+
 // The text from a later position of a string is never longer than from an earlier one, so a scanner that
-// reads several numbers from one text checks the limit once, at its first number, instead of measuring
-// the rest of the text again for each (which would make 1.2.3.4/8/8/8... quadratic).
-bool FirstNumberWithinLimit(bool &Passed, const CHAR16 *At) { return Passed || (Passed = WithinLimit(At)); }
+// reads several numbers from one text checks the limit once, from its first number (Unmeasured, NULL once
+// measured), instead of measuring the rest of the text again for each (which would make 1.2.3.4/8/8/8...
+// quadratic).
+bool Measure(const CHAR16 *&Unmeasured) {
+  if (Unmeasured == nullptr) return true;
+  const bool Within = WithinLimit(Unmeasured);
+  Unmeasured = nullptr;
+  return Within;
+}
 
 struct NumberScan {
   UINT64 Value;
@@ -71,9 +107,20 @@ const CHAR16 *SkipBlanksAndZeros(const CHAR16 *p) {
 // Digits in base 10 or 16 from p on, stopping at the first code unit that is not one; on overflow the
 // value is all ones and End is the digit that did not fit. A digit overflows when Value * Radix + Digit
 // would pass all ones: for 16 when any of Value's top four bits is set, for 10 past a tenth of all ones.
+// A build for speed reads the digits that always fit (nineteen decimal, sixteen hex) without the test,
+// unrolled.
 SPEED_INLINE NumberScan ReadDecimalDigits(const CHAR16 *p) {
   constexpr UINT64 Tenth = kAllOnes / 10;
   UINT64 Value = 0;
+  if (kShortcuts) {
+    SPEED_UNROLL_ALL
+    for (UINTN i = 0; i < 19; ++i) {
+      const UINT32 Digit = static_cast<UINT32>(p[i] - u'0');
+      if (Digit > 9) return {Value, p + i, EFI_SUCCESS};
+      Value = Value * 10 + Digit;
+    }
+    p += 19;
+  }
   for (;; ++p) {
     const UINT32 Digit = static_cast<UINT32>(*p - u'0');
     if (Digit > 9) return {Value, p, EFI_SUCCESS};
@@ -84,6 +131,15 @@ SPEED_INLINE NumberScan ReadDecimalDigits(const CHAR16 *p) {
 
 SPEED_INLINE NumberScan ReadHexDigits(const CHAR16 *p) {
   UINT64 Value = 0;
+  if (kShortcuts) {
+    SPEED_UNROLL_ALL
+    for (UINTN i = 0; i < 16; ++i) {
+      const UINT32 Digit = HexValue(p[i]);
+      if (Digit > 15) return {Value, p + i, EFI_SUCCESS};
+      Value = Value << 4 | Digit;
+    }
+    p += 16;
+  }
   for (;; ++p) {
     const UINT32 Digit = HexValue(*p);
     if (Digit > 15) return {Value, p, EFI_SUCCESS};
@@ -119,10 +175,17 @@ inline void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHA
 }
 
 // A number scan as it ends; a text the length limit refuses took nothing and gave 0.
-inline NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix, UINT8 Bits = 0) {
+inline const NumberScan &ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix, UINT8 Bits = 0) {
   if (ScanObserver != nullptr)
     SendReport(SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0, Bits);
   return Scan;
+}
+
+// ObserveNumber out of line, with its arguments in registers, for a scanner that needs no stack frame
+// without an observer.
+[[gnu::noinline]] UINT64 ReportedNumber(const CHAR16 *Text, UINT64 Value, const CHAR16 *End, EFI_STATUS Status,
+                                        UINT8 Radix, UINT8 Bits) {
+  return ObserveNumber(Text, {Value, End, Status}, Radix, Bits).Value;
 }
 
 NumberScan Refused(const CHAR16 *Text, UINT8 Radix, UINT8 Bits = 0) {
@@ -130,7 +193,15 @@ NumberScan Refused(const CHAR16 *Text, UINT8 Radix, UINT8 Bits = 0) {
   return Text != nullptr ? ObserveNumber(Text, Scan, Radix, Bits) : Scan;
 }
 
+// ScanDecimalNumber's and ScanHexNumber's reading, which ScanHex64 shares.
+SPEED_INLINE NumberScan RadixNumber(const CHAR16 *Text, UINT8 Radix, UINT8 Bits = 0) {
+  if (!WithinLimit(Text)) return Refused(Text, Radix, Bits);
+  return ObserveNumber(Text, Radix == 16 ? HexNumber(Text) : DecimalNumber(Text), Radix, Bits);
+}
+
+// The outputs of a scan the limit let through; a refused one leaves them as they were.
 EFI_STATUS Report(const NumberScan &Scan, const CHAR16 **End, UINTN *Value) {
+  if (Scan.Status == EFI_INVALID_PARAMETER) return Scan.Status;
   *Value = Scan.Value;
   if (End != nullptr) *End = Scan.End;
   return Scan.Status;
@@ -138,7 +209,9 @@ EFI_STATUS Report(const NumberScan &Scan, const CHAR16 **End, UINTN *Value) {
 
 // ScanNumber's choice: hexadecimal when spaces (not tabs) and zeros lead to an 'x'.
 // Bits: the width of the field the caller keeps the number in, for the observer; 0 when it does not say.
-UINT64 AnyNumber(const CHAR16 *Text, UINT8 Bits = 0) {
+// This is the whole reading; the shortcut below leaves it a text that starts with blanks, with two zeros or
+// with no digit at all.
+[[gnu::noinline]] UINT64 AnyNumberLed(const CHAR16 *Text, UINT8 Bits) {
   if (!WithinLimit(Text)) return Refused(Text, 10, Bits).Value;
   const CHAR16 *p = Text;
   while (*p == u' ') ++p;
@@ -153,6 +226,33 @@ UINT64 AnyNumber(const CHAR16 *Text, UINT8 Bits = 0) {
   return ObserveNumber(Text, ReadDecimalDigits(Digits), 10, Bits).Value;
 }
 
+// The forms the writers print ("0x1F", "12", "0") go straight to their digits, whose run is bounded (at most
+// one zero before them, and a digit that does not fit ends them), so the limit is checked after the scan.
+// Blanks and runs of zeros (after "0x" too) have no bound but the text's: those texts take the whole reading.
+SPEED_INLINE UINT64 AnyNumber(const CHAR16 *Text, UINT8 Bits = 0) {
+  if (!kShortcuts || Text == nullptr) return AnyNumberLed(Text, Bits);
+  NumberScan Scan;
+  UINT8 Radix = 10;
+  if (Text[0] == u'0') {
+    if (IsX(Text[1]) && !(Text[2] == u'0' && Text[3] == u'0')) {
+      Scan = ReadHexDigits(Text + 2);
+      Radix = 16;
+    } else if (Text[1] != u'0' && !IsX(Text[1])) {
+      Scan = ReadDecimalDigits(Text + 1);
+    } else {
+      return AnyNumberLed(Text, Bits);
+    }
+  } else if (IsDecimalDigit(Text[0])) {
+    Scan = ReadDecimalDigits(Text);
+  } else {
+    return AnyNumberLed(Text, Bits);
+  }
+  // The whole reading refuses a text over the limit, with the same report.
+  if (!WithinLimitPast(Text, Scan.End)) return AnyNumberLed(Text, Bits);
+  if (ScanObserver != nullptr) return ReportedNumber(Text, Scan.Value, Scan.End, Scan.Status, Radix, Bits);
+  return Scan.Value;
+}
+
 struct BytesScan {
   EFI_STATUS Status;
   const CHAR16 *End;
@@ -164,9 +264,9 @@ SPEED_INLINE BytesScan HexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buf
     return {EFI_INVALID_PARAMETER, Text};
   if (BufferSize < DigitCount / 2) return {EFI_BUFFER_TOO_SMALL, Text};
   // Nothing is written before every digit is known to be one; the NUL of a short text is not a digit, so
-  // the reading stops there. Up to sixteen digits (every GUID group) are read in one pass into a word;
-  // longer runs are checked first and then read into Buffer.
-  if (DigitCount <= 16) {
+  // the reading stops there. A build for speed reads up to sixteen digits (every GUID group) in one pass
+  // into a word; longer runs, and every run in a build for size, are checked first and then read into Buffer.
+  if (kShortcuts && DigitCount <= 16) {
     UINT64 Word = 0;
     for (const CHAR16 *p = Text; p != Text + DigitCount; p += 2) {
       const UINT32 High = HexValue(p[0]);
@@ -194,48 +294,77 @@ constexpr GuidGroup kGuidGroups[] = {{0, 8}, {9, 4}, {14, 4}, {19, 4}, {24, 12}}
 constexpr UINTN kGuidGroupCount = sizeof kGuidGroups / sizeof kGuidGroups[0];
 
 constexpr UINTN kIpv6Bytes = 16;
+constexpr UINTN kIpv6Groups = 8;
 constexpr UINTN kIpv6GroupUnits = 4;  // code units a group may take, leading zeros and "0x" included
-constexpr UINT64 kIpv6MaxPrefix = 128;
-constexpr UINT64 kIpv4MaxPrefix = 32;
+constexpr UINT32 kIpv6MaxPrefix = 128;
+constexpr UINT32 kIpv4MaxPrefix = 32;
+constexpr UINT32 kIpv4MaxOctet = 255;
 
+constexpr UINTN kNoDoubleColon = kIpv6Groups + 1;
+
+// The text from its first number on (a group's or the prefix's) is held to the limit. Groups and the prefix's
+// digits have a bounded run, so the limit is checked once the address has ended; a run of zeros in the
+// prefix has no bound but the text's, so before one the text is measured.
 struct Ipv6Scan {
-  UINT8 Work[kIpv6Bytes];
-  UINTN Count;        // bytes read so far
-  UINTN DoubleColon;  // byte count where "::" stood, kIpv6Bytes + 1 while none was seen
-  bool LimitPassed;
-  const CHAR16 *End;  // where the address ended, once it has
+  UINT16 Groups[kIpv6Groups];          // the groups read, each as its two bytes in address order
+  UINTN Count = 0;                     // groups read so far
+  UINTN DoubleColon = kNoDoubleColon;  // group count where "::" stood
+  const CHAR16 *Unmeasured = nullptr;  // the first number, until the text from it is measured
+  const CHAR16 *End = nullptr;         // where the address ended, once it has
 };
-constexpr UINTN kNoDoubleColon = kIpv6Bytes + 1;
 
-// A group of up to four code units at p, stored high byte first; p moves past it.
-bool ReadIpv6Group(Ipv6Scan &Scan, const CHAR16 *&p) {
-  if (!FirstNumberWithinLimit(Scan.LimitPassed, p)) return false;
-  // HexNumber(p) on a text that starts with a hex digit: no blanks to skip, and "0x" only after zeros. A
-  // group takes at most four units, so it is refused at a fifth and its value never needs an overflow test.
-  const CHAR16 *Digits = p;
-  while (*Digits == u'0') ++Digits;
-  if (Digits != p && IsX(*Digits)) ++Digits;
-  UINT32 Value = 0;
-  const CHAR16 *End = Digits;
-  for (UINT32 Digit; (Digit = HexValue(*End)) < 16; ++End) {
-    if (End - p >= static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
+// Up to Max hex digits at p appended to Value; gives how many there were.
+SPEED_INLINE UINTN HexRun(const CHAR16 *p, UINTN Max, UINT32 &Value) {
+  SPEED_UNROLL
+  for (UINTN i = 0; i < Max; ++i) {
+    const UINT32 Digit = HexValue(p[i]);
+    if (Digit > 15) return i;
     Value = Value << 4 | Digit;
   }
-  if (End - p > static_cast<ptrdiff_t>(kIpv6GroupUnits)) return false;
-  // A step starts only with fewer than 16 bytes read (an eighth group ends the address), so two fit.
-  bytes::WriteBe<UINT16>(&Scan.Work[Scan.Count], static_cast<UINT16>(Value));
-  Scan.Count += 2;
-  p = End;
+  return Max;
+}
+
+// A group of up to four code units at p, which holds a hex digit; p moves past it. HexNumber(p) for such a
+// text: no blanks to skip, and "0x" only after zeros. A group is refused at a fifth unit, so its value
+// never needs an overflow test.
+bool ReadIpv6Group(Ipv6Scan &Scan, const CHAR16 *&p) {
+  if (Scan.Count == 0) Scan.Unmeasured = p;
+  UINT32 Value = 0;
+  UINTN Units = HexRun(p, kIpv6GroupUnits, Value);
+  if (Value == 0 && IsX(p[Units])) {
+    // "0x" after zeros: the digits after it, within the same four units.
+    if (Units == kIpv6GroupUnits) return false;
+    Units += 1 + HexRun(p + Units + 1, kIpv6GroupUnits - Units - 1, Value);
+  }
+  if (IsHexDigit(p[Units])) return false;  // a fifth unit
+  // A step starts only with fewer than eight groups read (an eighth ends the address), so one more fits.
+  // High byte first: every target is little-endian.
+  static_assert(bytes::NativeLittleEndian);
+  Scan.Groups[Scan.Count++] = __builtin_bswap16(static_cast<UINT16>(Value));
+  p += Units;
   return true;
+}
+
+// A decimal number at p, which holds a digit, of at most Max, in one walk: a number past Max only grows,
+// so it fails (giving more than Max) as soon as it passes it, and never reaches an overflow. A run of zeros
+// has no bound but the text's, so before one the text is measured. p moves past the digits.
+SPEED_INLINE UINT32 SmallDecimal(const CHAR16 *&p, UINT32 Max, const CHAR16 *&Unmeasured) {
+  UINT32 Value = static_cast<UINT32>(*p - u'0');
+  if (Value == 0 && p[1] == u'0') {
+    if (!Measure(Unmeasured)) return Max + 1;
+    while (p[1] == u'0') ++p;
+  }
+  for (UINT32 Digit; Value <= Max && (Digit = static_cast<UINT32>(*++p - u'0')) < 10;) Value = Value * 10 + Digit;
+  return Value;
 }
 
 // "/N" at p with N at most 128; validated, not kept.
 bool ReadIpv6Prefix(Ipv6Scan &Scan, const CHAR16 *p) {
   ++p;
-  if (!IsHexDigit(*p) || !FirstNumberWithinLimit(Scan.LimitPassed, p)) return false;
-  const NumberScan Prefix = DecimalNumber(p);
-  Scan.End = Prefix.End;
-  return !EFI_ERROR(Prefix.Status) && Prefix.End != p && Prefix.Value <= kIpv6MaxPrefix;
+  if (Scan.Count == 0) Scan.Unmeasured = p;
+  if (!IsDecimalDigit(*p) || SmallDecimal(p, kIpv6MaxPrefix, Scan.Unmeasured) > kIpv6MaxPrefix) return false;
+  Scan.End = p;
+  return true;
 }
 
 bool EndIpv6(Ipv6Scan &Scan, const CHAR16 *p) {
@@ -260,34 +389,29 @@ bool ReadIpv6(Ipv6Scan &Scan, const CHAR16 *Text) {
     }
     if (!ReadIpv6Group(Scan, p)) return false;
     if (*p == u'/') return ReadIpv6Prefix(Scan, p);
-    if (*p != u':' || Scan.Count == kIpv6Bytes) return EndIpv6(Scan, p);
+    if (*p != u':' || Scan.Count == kIpv6Groups) return EndIpv6(Scan, p);
     ++p;
   }
 }
 
 EFI_STATUS Ipv4Address(const CHAR16 *Text, UINT8 *Address, const CHAR16 *&End) {
-  // The first octet is the first number read and starts the text, so one check covers every later one.
-  if (!WithinLimit(Text)) return EFI_UNSUPPORTED;
-  UINT8 Work[4];
+  // The whole text is held to the limit (the first octet starts it). Octets and prefixes have a bounded run,
+  // so the limit is checked after them, unless a run of zeros or a chain of prefixes made it measure first.
+  const CHAR16 *Unmeasured = Text;
+  UINT32 Work = 0;
   const CHAR16 *p = Text;
-  for (UINTN i = 0; i < sizeof Work; ++i) {
+  for (UINTN i = 0; i < 4; ++i) {
     if (i != 0 && *p++ != u'.') return EFI_UNSUPPORTED;
     if (!IsDecimalDigit(*p)) return EFI_UNSUPPORTED;
-    // DecimalNumber(p) and a test for at most 255, in one walk: a number past 255 only grows, so the
-    // octet fails as soon as it passes it (and never reaches an overflow).
-    while (*p == u'0') ++p;
-    UINT32 Octet = 0;
-    for (UINT32 Digit; (Digit = static_cast<UINT32>(*p - u'0')) < 10; ++p)
-      if ((Octet = Octet * 10 + Digit) > 255) return EFI_UNSUPPORTED;
-    Work[i] = static_cast<UINT8>(Octet);
+    const UINT32 Octet = SmallDecimal(p, kIpv4MaxOctet, Unmeasured);
+    if (Octet > kIpv4MaxOctet) return EFI_UNSUPPORTED;
+    Work |= Octet << (8 * i);
   }
   // Prefix lengths, each validated and dropped; a '/' without a digit after it ends the address.
-  while (*p == u'/' && IsDecimalDigit(p[1])) {
-    const NumberScan Prefix = DecimalNumber(++p);
-    if (EFI_ERROR(Prefix.Status) || Prefix.Value > kIpv4MaxPrefix) return EFI_UNSUPPORTED;
-    p = Prefix.End;
-  }
-  CopyBytes(Address, Work, sizeof Work);
+  while (*p == u'/' && IsDecimalDigit(p[1]))
+    if (!Measure(Unmeasured) || SmallDecimal(++p, kIpv4MaxPrefix, Unmeasured) > kIpv4MaxPrefix) return EFI_UNSUPPORTED;
+  if (Unmeasured != nullptr && !WithinLimitPast(Text, p)) return EFI_UNSUPPORTED;
+  bytes::WriteLe<UINT32>(Address, Work);
   End = p;
   return EFI_SUCCESS;
 }
@@ -352,31 +476,22 @@ UINTN HexDigitValue(CHAR16 Digit) {
 }
 
 EFI_STATUS ScanDecimalNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
-  if (Value == nullptr) return EFI_INVALID_PARAMETER;
-  if (!WithinLimit(Text)) return Refused(Text, 10).Status;
-  return Report(ObserveNumber(Text, DecimalNumber(Text), 10), End, Value);
+  return Value == nullptr ? EFI_INVALID_PARAMETER : Report(RadixNumber(Text, 10), End, Value);
 }
 
 EFI_STATUS ScanHexNumber(const CHAR16 *Text, const CHAR16 **End, UINTN *Value) {
-  if (Value == nullptr) return EFI_INVALID_PARAMETER;
-  if (!WithinLimit(Text)) return Refused(Text, 16).Status;
-  return Report(ObserveNumber(Text, HexNumber(Text), 16), End, Value);
+  return Value == nullptr ? EFI_INVALID_PARAMETER : Report(RadixNumber(Text, 16), End, Value);
 }
 
 // A text beyond the limit (or NULL) holds no number these three report: they give 0.
-UINT64 ScanHex64(const CHAR16 *Text) {
-  return (WithinLimit(Text) ? ObserveNumber(Text, HexNumber(Text), 16) : Refused(Text, 16)).Value;
-}
+UINT64 ScanHex64(const CHAR16 *Text) { return RadixNumber(Text, 16).Value; }
 
 UINTN ScanNumber(const CHAR16 *Text) { return AnyNumber(Text); }
 
 #if !defined(_WIN32)
 UINTN ScanNumberKept(const CHAR16 *Text, UINTN Bits) { return AnyNumber(Text, static_cast<UINT8>(Bits)); }
 
-UINT64 ScanHex64Kept(const CHAR16 *Text, UINTN Bits) {
-  const auto Kept = static_cast<UINT8>(Bits);
-  return (WithinLimit(Text) ? ObserveNumber(Text, HexNumber(Text), 16, Kept) : Refused(Text, 16, Kept)).Value;
-}
+UINT64 ScanHex64Kept(const CHAR16 *Text, UINTN Bits) { return RadixNumber(Text, 16, static_cast<UINT8>(Bits)).Value; }
 #endif
 
 VOID ScanNumber64(const CHAR16 *Text, VOID *Value) {
@@ -431,19 +546,24 @@ EFI_STATUS ScanIpv4Address(const CHAR16 *Text, UINT8 *Address) {
 
 EFI_STATUS ScanIpv6Address(const CHAR16 *Text, UINT8 *Address) {
   if (Text == nullptr || Address == nullptr) return EFI_INVALID_PARAMETER;
-  Ipv6Scan Scan = {{}, 0, kNoDoubleColon, false, Text};
-  const bool Read = ReadIpv6(Scan, Text);
+  Ipv6Scan Scan;
+  const bool Read = ReadIpv6(Scan, Text) && (Scan.Unmeasured == nullptr || WithinLimitPast(Scan.Unmeasured, Scan.End));
   const bool HasDoubleColon = Scan.DoubleColon != kNoDoubleColon;
   // Eight groups leave nothing for "::" to stand for; fewer need it.
-  if (!Read || HasDoubleColon == (Scan.Count == kIpv6Bytes)) {
+  if (!Read || HasDoubleColon == (Scan.Count == kIpv6Groups)) {
     Observe(SCAN_IPV6, EFI_UNSUPPORTED, Text, Text, Address, kIpv6Bytes);
     return EFI_UNSUPPORTED;
   }
-  const UINTN Head = HasDoubleColon ? Scan.DoubleColon : Scan.Count;
-  const UINTN Tail = Scan.Count - Head;
-  ZeroBytes(Address, kIpv6Bytes);
-  CopyBytes(Address, Scan.Work, Head);
-  CopyBytes(Address + kIpv6Bytes - Tail, Scan.Work + Head, Tail);
+  const UINT16 *Groups = Scan.Groups;
+  UINT16 Spread[kIpv6Groups] = {};
+  if (HasDoubleColon) {
+    // The groups after "::" move to the end, and zeros stand for the ones it left out.
+    const UINTN Gap = kIpv6Groups - Scan.Count;
+    for (UINTN i = 0; i < Scan.Count; ++i) Spread[i < Scan.DoubleColon ? i : i + Gap] = Groups[i];
+    Groups = Spread;
+  }
+  bytes::WriteLe(Address, bytes::ReadLe<UINT64>(Groups));
+  bytes::WriteLe(Address + 8, bytes::ReadLe<UINT64>(Groups + 4));
   Observe(SCAN_IPV6, EFI_SUCCESS, Text, Scan.End, Address, kIpv6Bytes);
   return EFI_SUCCESS;
 }

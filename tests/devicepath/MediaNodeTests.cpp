@@ -69,13 +69,8 @@ TEST_P(MediaNodeTest, NodesNotOfTheirLayoutsLengthAreWrittenGenerically) {
   for (const auto &Kind : Kinds) {
     for (const size_t Length : {Kind.Length - 1, Kind.Length + 1}) {
       SCOPED_TRACE(::testing::Message() << "SubType " << Kind.SubType << ", Length " << Length);
-      std::vector<uint8_t> Bytes(Length, 0x11);
-      Bytes[0] = MEDIA_DEVICE_PATH;
-      Bytes[1] = static_cast<uint8_t>(Kind.SubType);
-      Bytes[2] = static_cast<uint8_t>(Length);
-      Bytes[3] = 0;
-      const std::vector<uint8_t> End = FromHex(EndOfPath);
-      Bytes.insert(Bytes.end(), End.begin(), End.end());
+      const std::vector<uint8_t> Bytes =
+          convert::OneNodePath(MEDIA_DEVICE_PATH, static_cast<uint8_t>(Kind.SubType), Length, 0x11);
       const std::u16string Text = PathToText(Tables, Bytes, false, false);
       EXPECT_EQ(Utf8(Text.substr(0, 9)), "Path(4," + std::to_string(Kind.SubType) + ",");
       EXPECT_EQ(PathFromText(Tables, Text), Hex(Bytes));

@@ -65,22 +65,10 @@ TEST_P(LargestNodeTest, EveryWriterTakesIt) {
   constexpr size_t Length = 0xFFFF;
   for (const NODE_LENGTH_ROW *Rule = Tables.Lengths; Rule->Type != 0 || Rule->SubType != 0; ++Rule) {
     if (Rule->LengthRule == NODE_LENGTH_FIXED) continue;
-    std::vector<uint8_t> Path(Length + 4, 0x31);
-    Path[0] = Rule->Type;
-    Path[1] = Rule->SubType;
-    Path[2] = Length & 0xFF;
-    Path[3] = Length >> 8;
-    Path[Length] = 0x7F;  // the end-of-path node
-    Path[Length + 1] = 0xFF;
-    Path[Length + 2] = 0x04;
-    Path[Length + 3] = 0x00;
-    const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data());
-    for (const BOOLEAN DisplayOnly : {FALSE, TRUE}) {
-      CHAR16 *Text = nullptr;
-      EXPECT_EQ(DevicePathToText(Node, Path.size(), DisplayOnly, !DisplayOnly, &Tables, &Text).Status, EFI_SUCCESS)
+    const std::vector<uint8_t> Path = convert::OneNodePath(Rule->Type, Rule->SubType, Length, 0x31);
+    for (const bool DisplayOnly : {false, true})
+      EXPECT_EQ(convert::ToText(Tables, Path, DisplayOnly, !DisplayOnly).Result.Status, EFI_SUCCESS)
           << "Type " << int(Rule->Type) << " SubType " << int(Rule->SubType);
-      Tables.BootServices->FreePool(Text);
-    }
   }
 }
 

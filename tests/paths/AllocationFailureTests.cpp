@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../devicepath/TextLibraries.h"
+#include "Convert.h"
 #include "HexText.h"
 
 namespace {
@@ -19,23 +20,19 @@ std::u16string LongText() {
   return Text + u"Msg(11)";
 }
 
-// Fails the first, second, ... allocation of Convert until it succeeds; every failed run must report out of
-// resources, hand back no block (Output stays NULL) and leave the pool empty. Returns the failed runs.
-template <typename Convert>
-uint64_t FailEachAllocation(const DEVICE_PATH_TABLES &Tables, Convert Run) {
+// Fails the first, second, ... allocation of Run until it succeeds; every failed run must report out of
+// resources, hand back no block and leave the pool empty. Returns the failed runs.
+template <typename Call>
+uint64_t FailEachAllocation(Call Run) {
   uint64_t Failures = 0;
   for (uint64_t Nth = 1;; ++Nth) {
-    void *Output = nullptr;
     host::FailAllocation(Nth);
-    const DEVICE_PATH_RESULT Result = Run(Output);
+    const convert::Outcome Out = Run();
     host::FailAllocation(0);
-    if (!EFI_ERROR(Result.Status)) {
-      Tables.BootServices->FreePool(Output);
-      return Failures;
-    }
+    if (Out.Succeeded) return Failures;
     ++Failures;
-    EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES) << Nth;
-    EXPECT_EQ(Output, nullptr);
+    EXPECT_EQ(Out.Result.Status, EFI_OUT_OF_RESOURCES) << Nth;
+    EXPECT_FALSE(Out.Returned);
     EXPECT_EQ(host::Pool().LiveBlocks, 0u) << "after failing allocation " << Nth;
     if (host::Pool().LiveBlocks != 0) return Failures;
   }
@@ -43,13 +40,7 @@ uint64_t FailEachAllocation(const DEVICE_PATH_TABLES &Tables, Convert Run) {
 
 TEST_P(AllocationFailureTest, FromTextLeavesNothingAtAnyFailure) {
   const std::u16string Text = LongText();
-  const uint64_t Failures = FailEachAllocation(Tables, [&](void *&Output) {
-    EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
-    UINTN Size = 0;
-    const DEVICE_PATH_RESULT Result = DevicePathFromText(Text.c_str(), &Tables, &Path, &Size);
-    Output = Path;
-    return Result;
-  });
+  const uint64_t Failures = FailEachAllocation([&] { return convert::FromText(Tables, Text); });
   EXPECT_GT(Failures, 13u);
 }
 
@@ -61,13 +52,7 @@ TEST_P(AllocationFailureTest, ToTextLeavesNothingAtAnyFailure) {
         "CC00" +
         std::string(2 * 200, 'E') + (i % 4 == 3 ? "7F010400" : "");
   const std::vector<uint8_t> Path = FromHex(Hex + "7FFF0400");
-  const uint64_t Failures = FailEachAllocation(Tables, [&](void *&Output) {
-    CHAR16 *Text = nullptr;
-    const DEVICE_PATH_RESULT Result = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                                       Path.size(), FALSE, TRUE, &Tables, &Text);
-    Output = Text;
-    return Result;
-  });
+  const uint64_t Failures = FailEachAllocation([&] { return convert::ToText(Tables, Path, false, true); });
   EXPECT_GT(Failures, 3u);
 }
 

@@ -48,15 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToTextTest, ::testing::Combine(PCIHOOK_LIBRARIES
 TEST_P(ToTextLongNodeTest, GrowsTheTextAFewTimesNotOnceABytePair) {
   const DEVICE_PATH_TABLES Tables = TablesOf(GetParam());
   constexpr size_t Length = 0xFFF0;
-  std::vector<uint8_t> Path(Length + 4, 0x5A);
-  Path[0] = 0x01;  // VenHw: the GUID, then the data in hex
-  Path[1] = 0x04;
-  Path[2] = Length & 0xFF;
-  Path[3] = Length >> 8;
-  Path[Length] = 0x7F;  // the end-of-path node
-  Path[Length + 1] = 0xFF;
-  Path[Length + 2] = 0x04;
-  Path[Length + 3] = 0x00;
+  const std::vector<uint8_t> Path = convert::OneNodePath(0x01, 0x04, Length, 0x5A);  // VenHw: a GUID, then data
   const convert::Outcome Out = convert::ToText(Tables, Path, false, false);
   ASSERT_EQ(Out.Result.Status, EFI_SUCCESS);
   EXPECT_EQ(Out.Text.size(), sizeof("VenHw(5A5A5A5A-5A5A-5A5A-5A5A-5A5A5A5A5A5A,)") - 1 + 2 * (Length - 20));

@@ -178,9 +178,7 @@ TEST_P(WalkMalformedTest, StopsWhereToTextStopsWithTheSameProblem) {
   const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
   const MalformedCase &Case = std::get<1>(GetParam());
   const std::vector<uint8_t> Path = FromHex(Case.Path);
-  CHAR16 *Text = nullptr;
-  const DEVICE_PATH_RESULT Expected = DevicePathToText(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path.data()),
-                                                       Path.size(), FALSE, TRUE, &Tables, &Text);
+  const DEVICE_PATH_RESULT Expected = convert::ToText(Tables, Path, false, true).Result;
   ASSERT_TRUE(EFI_ERROR(Expected.Status));
   const Walked Result = Walk(Tables, Path);
   EXPECT_EQ(Result.Result.Status, Expected.Status);

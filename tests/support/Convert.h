@@ -49,6 +49,21 @@ inline size_t NodeLength(const void *Node) {
   return static_cast<size_t>(Bytes[2] | Bytes[3] << 8);
 }
 
+// A path of one node of kind Type and SubType, Length bytes (at most 65535) whose data bytes are all Fill,
+// and the end-of-path node.
+inline std::vector<uint8_t> OneNodePath(uint8_t Type, uint8_t SubType, size_t Length, uint8_t Fill) {
+  std::vector<uint8_t> Path(Length + 4, Fill);
+  Path[0] = Type;
+  Path[1] = SubType;
+  Path[2] = static_cast<uint8_t>(Length);
+  Path[3] = static_cast<uint8_t>(Length >> 8);
+  Path[Length] = 0x7F;
+  Path[Length + 1] = 0xFF;
+  Path[Length + 2] = 0x04;
+  Path[Length + 3] = 0x00;
+  return Path;
+}
+
 namespace internal {
 
 inline void Took(Outcome &Out, const void *Block, EFI_BOOT_SERVICES *BootServices) {
