@@ -3,7 +3,6 @@
 #include "UsbNodes.h"
 
 #include "ByteAccess.h"
-#include "FirmwareServices.h"
 #include "NodeLayout.h"
 #include "NumberNodes.h"
 #include "TextScan.h"
