@@ -11,14 +11,22 @@ namespace paths {
 namespace {
 
 // A growing pool array of plain records; it may start in room of the owner's (Inline), which it never frees.
+// It is set up by Start (a strict reading makes its arrays only for a node that needs the full check).
 template <typename T>
 struct PoolArray {
-  const DEVICE_PATH_TABLES *Tables = nullptr;
-  T *Items = nullptr;
-  UINTN Count = 0;
-  UINTN Capacity = 0;
-  bool Failed = false;
-  bool Inline = false;
+  const DEVICE_PATH_TABLES *Tables;
+  T *Items;
+  UINTN Count;
+  UINTN Capacity;
+  bool Failed;
+  bool Inline;
+
+  void Start(const DEVICE_PATH_TABLES *Pool) {
+    Tables = Pool;
+    Items = nullptr;
+    Count = Capacity = 0;
+    Failed = Inline = false;
+  }
 
   void StartIn(T *Room, UINTN Size) {
     Items = Room;
@@ -68,6 +76,7 @@ struct PoolArray {
 
 // Wide text as it is built, for the message and the reading.
 struct Text16 : PoolArray<CHAR16> {
+  explicit Text16(const DEVICE_PATH_TABLES *Pool) { Start(Pool); }
   Text16 &Units(const CHAR16 *From, UINTN n) {
     Append(From, n);
     return *this;
@@ -173,8 +182,8 @@ struct StrictCheck {
   PoolArray<UINT8> Bytes;
   PoolArray<Piece> Pieces;
   // The writers' texts of the node, with shortcuts and without, made when first needed.
-  CHAR16 *Written[2] = {nullptr, nullptr};
-  bool WrittenMade = false;
+  CHAR16 *Written[2];
+  bool WrittenMade;
 
   // Code units handed to readers' extra runs; past WorkLimit the check stops with a complaint.
   UINTN Work = 0;
@@ -375,6 +384,7 @@ struct Complaint {
   UINTN Index = NoIndex;  // the parameter, NoIndex for the node as a whole
   Text16 Message;
   Text16 Reading;
+  explicit Complaint(const DEVICE_PATH_TABLES *Pool) : Message(Pool), Reading(Pool) {}
   bool HasReading = false;
 };
 
@@ -519,8 +529,7 @@ bool CheckFits(StrictCheck &Check, Complaint &C, UINTN Index, const Taken &Numbe
       for (const UINT64 Smaller : Smaller2) {
         if (Smaller == Value) continue;
         if (OverWorkLimit(Check, C, Index)) return true;
-        Text16 Probe;
-        Probe.Tables = Check.Tables;
+        Text16 Probe(Check.Tables);
         NumberText(Probe, Smaller, Number, Text);
         const bool Same = SameNodeWith(Check, Start, End, Probe);
         if (Same) {
@@ -1174,11 +1183,21 @@ void BeforeReader(NodeWatch *Watch, const NodeSpan &Span, const CHAR16 *RunText)
 // The full check of a node PlainlyWhole did not settle: the verdict, and the problem when there is one. It
 // words what it finds with the scans' output bytes, so the reader runs again, watched, to keep them.
 [[gnu::noinline]] DEVICE_PATH_RESULT CheckInFull(StrictCheck &Check) {
-  Check.FullChecked = true;
+  if (!Check.FullChecked) {
+    Check.FullChecked = true;
+    Check.Order.Start(Check.Tables);
+    Check.Spare.Start(Check.Tables);
+    Check.Reports.Start(Check.Tables);
+    Check.Bytes.Start(Check.Tables);
+    Check.Pieces.Start(Check.Tables);
+    Check.Reports.StartIn(Check.ReportRoom, sizeof Check.ReportRoom / sizeof Check.ReportRoom[0]);
+    Check.Bytes.StartIn(Check.ByteRoom, sizeof Check.ByteRoom);
+    Check.Written[0] = Check.Written[1] = nullptr;
+    Check.WrittenMade = false;
+  }
   if (!WatchAgain(Check)) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
   if (Check.WorkLimit == 0) Check.WorkLimit = (UINTN{1} << 24) + 64 * Length(Check.Text);
-  Complaint C;
-  C.Message.Tables = C.Reading.Tables = Check.Tables;
+  Complaint C(Check.Tables);
   const bool Found = CheckNode(Check, C);
   FreeWritten(Check);
   if (Check.OutOfMemory || (Found && (C.Message.Failed || C.Reading.Failed))) {
@@ -1241,9 +1260,6 @@ extern "C" DEVICE_PATH_RESULT DevicePathFromTextStrict(const CHAR16 *Text, const
   Check.Tables = Tables;
   Check.Text = Text;
   Check.Problem = Problem;
-  Check.Reports.Tables = Check.Order.Tables = Check.Spare.Tables = Check.Bytes.Tables = Check.Pieces.Tables = Tables;
-  Check.Reports.StartIn(Check.ReportRoom, sizeof Check.ReportRoom / sizeof Check.ReportRoom[0]);
-  Check.Bytes.StartIn(Check.ByteRoom, sizeof Check.ByteRoom);
   // Extra runs of readers are needed only for parameters no scan took whole or whose field the reader does
   // not report; their work is bounded by a multiple of the text, so a long ordinary path always passes.
   Check.WorkLimit = 0;  // set when the full check first runs
