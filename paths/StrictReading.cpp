@@ -1019,10 +1019,15 @@ bool CheckNode(StrictCheck &Check, Complaint &C) {
     Check.SlotsOverflowed = true;
     return;
   }
-  for (UINTN m = Check.SlotCount; m > k; --m) Check.Slots[m] = Check.Slots[m - 1];
-  ++Check.SlotCount;
   const bool Whole = End == Check.ParameterUnits || Check.Parameters[End] == u',';
-  Check.Slots[k] = StrictCheck::Slot{Start, End, End, Bits, Whole ? Need : NoScan, Need};
+  // In at k, each slot after it one place on: mostly one or two, moved as they are passed.
+  StrictCheck::Slot Moved{Start, End, End, Bits, Whole ? Need : NoScan, Need};
+  for (StrictCheck::Slot *At = &Check.Slots[k], *Last = &Check.Slots[Check.SlotCount]; At != Last; ++At) {
+    const StrictCheck::Slot Next = *At;
+    *At = Moved;
+    Moved = Next;
+  }
+  Check.Slots[Check.SlotCount++] = Moved;
 }
 
 // ObserveAny for the reports most scans make, with less to do: a good value read at the place of the last
