@@ -1182,12 +1182,15 @@ void BeforeReader(NodeWatch *Watch, const NodeSpan &Span, const CHAR16 *RunText)
   Check.SlotCount = 0;
   Check.SlotsOverflowed = Check.ParameterUnits > StrictCheck::SlotUnits;
   Check.EmptyLastHanded = false;
-  WatchRun(Check, RunText, Span.Close - Span.Open, ObserveFirst);
+  // The observer is set for the whole conversion (no scan runs outside a reader); only the text moves.
+  Check.RunText = RunText;
+  Check.RunUnits = Span.Close - Span.Open;
+  Check.RunBytes = Check.RunUnits * sizeof(CHAR16);
 }
 
 // The full check of a node PlainlyWhole did not settle: the verdict, and the problem when there is one. It
 // words what it finds with the scans' output bytes, so the reader runs again, watched, to keep them.
-[[gnu::noinline]] DEVICE_PATH_RESULT CheckInFull(StrictCheck &Check) {
+DEVICE_PATH_RESULT CheckNodeInFull(StrictCheck &Check) {
   if (!Check.FullChecked) {
     Check.FullChecked = true;
     Check.Order.Start(Check.Tables);
@@ -1235,9 +1238,17 @@ void BeforeReader(NodeWatch *Watch, const NodeSpan &Span, const CHAR16 *RunText)
                  Problem.Column);
 }
 
+// The full check runs readers unwatched (but for its one watched run), then the first run's watch goes on.
+[[gnu::noinline]] DEVICE_PATH_RESULT CheckInFull(StrictCheck &Check) {
+  EndWatch();
+  const DEVICE_PATH_RESULT Result = CheckNodeInFull(Check);
+  Running = &Check;
+  ScanObserver = ObserveFirst;
+  return Result;
+}
+
 DEVICE_PATH_RESULT AfterReader(NodeWatch *Watch, const KEYWORD_READER_ROW *Row, const EFI_DEVICE_PATH_PROTOCOL *Node) {
   StrictCheck &Check = *reinterpret_cast<StrictWatch *>(Watch)->Check;
-  EndWatch();
   // A node that cannot be built is the conversion's own failure.
   if (Node == nullptr) return Success();
   if (Check.OutOfMemory) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
@@ -1269,6 +1280,8 @@ extern "C" DEVICE_PATH_RESULT DevicePathFromTextStrict(const CHAR16 *Text, const
   // not report; their work is bounded by a multiple of the text, so a long ordinary path always passes.
   Check.WorkLimit = 0;  // set when the full check first runs
   StrictWatch Watch{{BeforeReader, AfterReader}, &Check};
+  Running = &Check;
+  ScanObserver = ObserveFirst;
   const DEVICE_PATH_RESULT Result = ReadPathText(Text, Tables, &Watch.Watch, Path, PathSize);
   EndWatch();
   if (Check.FullChecked) {
