@@ -150,8 +150,7 @@ struct StrictCheck {
   UINTN ParameterUnits = 0;
   // Where the reader's parameter text lies during a watched run.
   const CHAR16 *RunText = nullptr;
-  UINTN RunUnits = 0;      // its NUL included
-  UINTN RunBytes = 0;      // the same in bytes
+  UINTN RunBytes = 0;      // its NUL included
   UINTN HandedCommas = 0;  // in the full check's run, the commas NextParameter replaced, from the first on
   const EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
 
@@ -205,7 +204,7 @@ StrictCheck *Running = nullptr;
   const auto Base = reinterpret_cast<uintptr_t>(Check.RunText);
   const auto At = reinterpret_cast<uintptr_t>(Report->Text);
   const auto To = reinterpret_cast<uintptr_t>(Report->End);
-  if (At < Base || To < At || (To - Base) / sizeof(CHAR16) >= Check.RunUnits) return false;
+  if (At < Base || To < At || To - Base >= Check.RunBytes) return false;
   Start = (At - Base) / sizeof(CHAR16);
   End = (To - Base) / sizeof(CHAR16);
   return true;
@@ -271,7 +270,6 @@ UINTN Length(const CHAR16 *Text) {
 
 void WatchRun(StrictCheck &Check, const CHAR16 *RunText, UINTN RunUnits, SCAN_OBSERVER Observer) {
   Check.RunText = RunText;
-  Check.RunUnits = RunUnits;
   Check.RunBytes = RunUnits * sizeof(CHAR16);
   Running = &Check;
   ScanObserver = Observer;
@@ -1033,10 +1031,12 @@ bool CheckNode(StrictCheck &Check, Complaint &C) {
 // ObserveAny for the reports most scans make, with less to do: a good value read at the place of the last
 // slot or after it, a NextParameter, a scan that failed. Anything else is left to ObserveAny.
 VOID ObserveFirst(const SCAN_REPORT *Report) {
+  const UINT8 Kind = Report->Kind;
+  // NextParameter's report of a last parameter that is not empty says nothing here.
+  if (Kind == SCAN_PARAMETER && Report->Text != Report->End) return;
   StrictCheck &Check = *Running;
   const uintptr_t From = reinterpret_cast<uintptr_t>(Report->Text) - reinterpret_cast<uintptr_t>(Check.RunText);
   const uintptr_t To = reinterpret_cast<uintptr_t>(Report->End) - reinterpret_cast<uintptr_t>(Check.RunText);
-  const UINT8 Kind = Report->Kind;
   if (To >= Check.RunBytes || From > To) return;
   if (Kind == SCAN_PARAMETER) {
     if (From / sizeof(CHAR16) == Check.ParameterUnits) Check.EmptyLastHanded = true;
@@ -1184,8 +1184,7 @@ void BeforeReader(NodeWatch *Watch, const NodeSpan &Span, const CHAR16 *RunText)
   Check.EmptyLastHanded = false;
   // The observer is set for the whole conversion (no scan runs outside a reader); only the text moves.
   Check.RunText = RunText;
-  Check.RunUnits = Span.Close - Span.Open;
-  Check.RunBytes = Check.RunUnits * sizeof(CHAR16);
+  Check.RunBytes = (Span.Close - Span.Open) * sizeof(CHAR16);
 }
 
 // The full check of a node PlainlyWhole did not settle: the verdict, and the problem when there is one. It
