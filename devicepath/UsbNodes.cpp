@@ -22,6 +22,7 @@ struct USB_CLASS_TEXT_RULE {
   BOOLEAN SubClassFromText;
   UINT8 SubClass;
 };
+static_assert(sizeof(USB_CLASS_TEXT_RULE) == 4, "a rule fits a register");
 
 // The class keywords the writer uses, by DeviceClass; the 0xFE family goes by DeviceSubClass as well.
 struct ClassKeyword {
@@ -41,17 +42,18 @@ constexpr USB_CLASS_TEXT_RULE FromTextRule(UINT8 Class) { return {FALSE, Class, 
 constexpr USB_CLASS_TEXT_RULE FixedRule(UINT8 SubClass) { return {FALSE, ApplicationClass, FALSE, SubClass}; }
 
 // The USB class node from a keyword's parameter text (split in place), or NULL when the pool is out of
-// memory. An empty parameter gives all ones in the node.
-EFI_DEVICE_PATH_PROTOCOL *UsbClassFromText(CHAR16 *ParameterText, const USB_CLASS_TEXT_RULE *Rule) {
+// memory. An empty parameter gives all ones in the node. The rule comes by value (four bytes, in a register), so
+// each keyword's reader only adds it and jumps.
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbClassFromText(CHAR16 *ParameterText, USB_CLASS_TEXT_RULE Rule) {
   auto *UsbClass = NewNode<USB_CLASS_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_USB_CLASS_DP);
   if (UsbClass == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Vid = NextParameter(&Cursor);
   const CHAR16 *Pid = NextParameter(&Cursor);
   UsbClass->DeviceClass =
-      Rule->ClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule->Class;
+      Rule.ClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule.Class;
   UsbClass->DeviceSubClass =
-      Rule->SubClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule->SubClass;
+      Rule.SubClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule.SubClass;
   const CHAR16 *Protocol = NextParameter(&Cursor);
   bytes::WriteLe<UINT16>(UsbClass->VendorId, static_cast<UINT16>(NumberOrAllOnes(Vid, 16)));
   bytes::WriteLe<UINT16>(UsbClass->ProductId, static_cast<UINT16>(NumberOrAllOnes(Pid, 16)));
@@ -67,15 +69,11 @@ DEVICEPATH_NUMBER_NODE(UsbFromText, UsbToText, USB_DEVICE_PATH, MESSAGING_DEVICE
                        NUMBER_FIELD(ParentPortNumber, AnyRadix), NUMBER_FIELD(InterfaceNumber, AnyRadix))
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbClassKeywordFromText(CHAR16 *ParameterText) {
-  constexpr USB_CLASS_TEXT_RULE Rule{TRUE, 0, TRUE, 0};
-  return UsbClassFromText(ParameterText, &Rule);
+  return UsbClassFromText(ParameterText, USB_CLASS_TEXT_RULE{TRUE, 0, TRUE, 0});
 }
 
-#define PCIHOOK_USB_CLASS_READER(Name, RuleValue)                \
-  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Name(CHAR16 *ParameterText) { \
-    constexpr USB_CLASS_TEXT_RULE Rule = RuleValue;              \
-    return UsbClassFromText(ParameterText, &Rule);               \
-  }
+#define PCIHOOK_USB_CLASS_READER(Name, RuleValue) \
+  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Name(CHAR16 *ParameterText) { return UsbClassFromText(ParameterText, RuleValue); }
 PCIHOOK_USB_CLASS_READER(UsbAudioFromText, FromTextRule(0x01))
 PCIHOOK_USB_CLASS_READER(UsbCdcControlFromText, FromTextRule(0x02))
 PCIHOOK_USB_CLASS_READER(UsbHidFromText, FromTextRule(0x03))
