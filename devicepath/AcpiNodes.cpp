@@ -3,9 +3,9 @@
 #include "AcpiNodes.h"
 
 #include "ByteAccess.h"
-#include "FirmwareServices.h"
 #include "Format.h"
 #include "NodeLayout.h"
+#include "PoolServices.h"
 #include "TextScan.h"
 
 using namespace devicepath;

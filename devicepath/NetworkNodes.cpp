@@ -2,10 +2,11 @@
 // Their text arrives from networks and boot configuration, so every length is bounded before it sizes a
 // node, and the writers read no byte past the node's Length, whatever it holds.
 #include "NetworkNodes.h"
+
 #include "ByteAccess.h"
-#include "FirmwareServices.h"
 #include "NodeLayout.h"
 #include "NumberNodes.h"
+#include "PoolServices.h"
 #include "TextScan.h"
 
 using namespace devicepath;
@@ -47,7 +48,6 @@ VOID AppendProtocol(TEXT_ACCUMULATOR *Accumulator, UINT16 Protocol) {
     AppendFormatted(Accumulator, u"0x%x", UINT32{Protocol});
 }
 
-// A MAC address of interface type 0 or 1 has 6 bytes; other types use all 32.
 // A digest's bit when its text is "CRC32C". "None" reads as any other text does; it is matched so that the
 // scan observer sees it taken whole.
 UINT16 DigestBit(const CHAR16 *Text, UINT16 Bit) {
@@ -62,6 +62,7 @@ UINT8 StatefulOrigin(const CHAR16 *Text) {
   return 2;
 }
 
+// A MAC address of interface type 0 or 1 has 6 bytes; other types use all 32.
 UINTN MacAddressSize(UINT8 IfType) { return IfType <= 1 ? 6 : sizeof(MAC_ADDR_DEVICE_PATH::MacAddress); }
 
 // 17 for exactly "UDP", 6 for exactly "TCP", otherwise ScanNumber(Text).
@@ -276,7 +277,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI DnsFromText(CHAR16 *ParameterText) {
   if (Copy == nullptr) return nullptr;
   UINTN Count = 0;
   for (CHAR16 *Cursor = Copy; *Cursor != 0; ++Count) NextParameter(&Cursor);
-  DriverBootServices->FreePool(Copy);
+  FreeBuffer(Copy);
   // Refused rather than cut: a shorter list would silently drop servers.
   if (Count == 0 || Count > DnsEntryLimit) return nullptr;
   auto *Node =

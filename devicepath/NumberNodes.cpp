@@ -11,7 +11,7 @@ using devicepath::NumberField;
 
 // The common cases first: a plain number, a one-byte field.
 UINT64 FieldFromText(const CHAR16 *Text, const NumberField &Field) {
-  const UINTN Bits = UINTN{8} * Field.Width;
+  const UINTN Bits = Field.Bits;
   if (Field.Scan == devicepath::AnyRadix) return ScanNumberKept(Text, Bits);
   if (Field.Scan == devicepath::HexDigits) return ScanHex64Kept(Text, Bits);
   return devicepath::NumberOrAllOnes(Text, Bits);
@@ -41,7 +41,7 @@ namespace devicepath {
 
 UINT64 NumberOrAllOnes(const CHAR16 *Text, UINTN Bits) { return *Text == 0 ? ~UINT64{0} : ScanNumberKept(Text, Bits); }
 
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI NumbersFromText(const NumberKind &Kind, CHAR16 *ParameterText) {
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI NumbersFromText(CHAR16 *ParameterText, const NumberKind &Kind) {
   auto *Node = NewNode<UINT8>(Kind.Type, Kind.SubType, Kind.Length);
   if (Node == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
@@ -53,7 +53,7 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI NumbersFromText(const NumberKind &Kind, CHAR16 
 }
 
 // One formatted append for the whole node; a format with fewer fields leaves the later values unread.
-VOID EFIAPI NumbersToText(const NumberKind &Kind, TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+VOID EFIAPI NumbersToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, const NumberKind &Kind) {
   UINT64 Values[NumberFieldLimit] = {};
   for (UINTN i = 0; i < Kind.FieldCount; ++i)
     Values[i] = LoadField(BytesOf(Node) + Kind.Fields[i].Offset, Kind.Fields[i].Width);

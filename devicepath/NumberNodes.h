@@ -17,6 +17,7 @@ enum NumberScan : UINT8 {
 struct NumberField {
   UINT8 Offset;
   UINT8 Width;  // bytes: 1, 2, 4 or 8, little-endian; the field keeps the number's low-order bytes
+  UINT8 Bits;   // 8 * Width, for the scan observer
   NumberScan Scan;
 };
 
@@ -45,6 +46,7 @@ constexpr bool WellFormed(const NumberKind &Kind) {
   for (UINTN i = 0; i < Kind.FieldCount; ++i) {
     const NumberField &Field = Kind.Fields[i];
     if (Field.Width != 1 && Field.Width != 2 && Field.Width != 4 && Field.Width != 8) return false;
+    if (Field.Bits != 8 * Field.Width) return false;
     if (Field.Offset < sizeof(EFI_DEVICE_PATH_PROTOCOL) || Field.Offset + Field.Width > Kind.Length) return false;
     for (UINTN j = 0; j < i; ++j)
       if (Field.Offset < Kind.Fields[j].Offset + Kind.Fields[j].Width &&
@@ -65,9 +67,10 @@ constexpr bool WellFormed(const NumberKind &Kind) {
 // The number in Text for a field that keeps its low Bits bits, or all ones when Text is empty.
 UINT64 NumberOrAllOnes(const CHAR16 *Text, UINTN Bits);
 
-// The node of the kind from its parameter text (split in place), or NULL when the pool has no room.
-EFI_DEVICE_PATH_PROTOCOL *EFIAPI NumbersFromText(const NumberKind &Kind, CHAR16 *ParameterText);
-VOID EFIAPI NumbersToText(const NumberKind &Kind, TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node);
+// The node of the kind from its parameter text (split in place), or NULL when the pool has no room. The kind
+// comes after the reader's or writer's own arguments, so a kind's reader and writer only add it and jump.
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI NumbersFromText(CHAR16 *ParameterText, const NumberKind &Kind);
+VOID EFIAPI NumbersToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, const NumberKind &Kind);
 
 }  // namespace devicepath
 
@@ -82,14 +85,17 @@ VOID EFIAPI NumbersToText(const NumberKind &Kind, TEXT_ACCUMULATOR *Accumulator,
   static_assert(devicepath::WellFormed(Reader##Numbers::Kind),                                                        \
                 #Reader ": fields inside the layout, one directive each");                                            \
   EFI_DEVICE_PATH_PROTOCOL *EFIAPI Reader(CHAR16 *ParameterText) {                                                    \
-    return devicepath::NumbersFromText(Reader##Numbers::Kind, ParameterText);                                         \
+    return devicepath::NumbersFromText(ParameterText, Reader##Numbers::Kind);                                         \
   }                                                                                                                   \
   VOID EFIAPI Writer(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {         \
-    devicepath::NumbersToText(Reader##Numbers::Kind, Accumulator, Node);                                              \
+    devicepath::NumbersToText(Accumulator, Node, Reader##Numbers::Kind);                                              \
   }
 
 // A field of the layout DEVICEPATH_NUMBER_NODE names: where it sits, how many bytes it has, how it is read.
-#define NUMBER_FIELD(Field, Scan) \
-  devicepath::NumberField { __builtin_offsetof(NumberLayout, Field), sizeof(NumberLayout::Field), devicepath::Scan }
+#define NUMBER_FIELD(Field, Scan)                                                                          \
+  devicepath::NumberField {                                                                                \
+    __builtin_offsetof(NumberLayout, Field), sizeof(NumberLayout::Field), 8 * sizeof(NumberLayout::Field), \
+        devicepath::Scan                                                                                   \
+  }
 
 #endif

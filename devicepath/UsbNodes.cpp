@@ -3,7 +3,6 @@
 #include "UsbNodes.h"
 
 #include "ByteAccess.h"
-#include "FirmwareServices.h"
 #include "NodeLayout.h"
 #include "NumberNodes.h"
 #include "TextScan.h"
@@ -23,6 +22,7 @@ struct USB_CLASS_TEXT_RULE {
   BOOLEAN SubClassFromText;
   UINT8 SubClass;
 };
+static_assert(sizeof(USB_CLASS_TEXT_RULE) == 4, "a rule fits a register");
 
 // The class keywords the writer uses, by DeviceClass; the 0xFE family goes by DeviceSubClass as well.
 struct ClassKeyword {
@@ -41,26 +41,19 @@ constexpr const CHAR16 *ApplicationKeywords[] = {u"UsbDeviceFirmwareUpdate", u"U
 constexpr USB_CLASS_TEXT_RULE FromTextRule(UINT8 Class) { return {FALSE, Class, TRUE, 0}; }
 constexpr USB_CLASS_TEXT_RULE FixedRule(UINT8 SubClass) { return {FALSE, ApplicationClass, FALSE, SubClass}; }
 
-// Releases the text and marks the accumulator failed, as a failed append does.
-void FailAccumulator(TEXT_ACCUMULATOR *Accumulator) {
-  if (Accumulator->Text != nullptr) DriverBootServices->FreePool(Accumulator->Text);
-  Accumulator->Text = nullptr;
-  Accumulator->TextLength = 0;
-  Accumulator->Capacity = TEXT_ACCUMULATOR_FAILED;
-}
-
 // The USB class node from a keyword's parameter text (split in place), or NULL when the pool is out of
-// memory. An empty parameter gives all ones in the node.
-EFI_DEVICE_PATH_PROTOCOL *UsbClassFromText(CHAR16 *ParameterText, const USB_CLASS_TEXT_RULE *Rule) {
+// memory. An empty parameter gives all ones in the node. The rule comes by value (four bytes, in a register), so
+// each keyword's reader only adds it and jumps.
+EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbClassFromText(CHAR16 *ParameterText, USB_CLASS_TEXT_RULE Rule) {
   auto *UsbClass = NewNode<USB_CLASS_DEVICE_PATH>(MESSAGING_DEVICE_PATH, MSG_USB_CLASS_DP);
   if (UsbClass == nullptr) return nullptr;
   CHAR16 *Cursor = ParameterText;
   const CHAR16 *Vid = NextParameter(&Cursor);
   const CHAR16 *Pid = NextParameter(&Cursor);
   UsbClass->DeviceClass =
-      Rule->ClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule->Class;
+      Rule.ClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule.Class;
   UsbClass->DeviceSubClass =
-      Rule->SubClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule->SubClass;
+      Rule.SubClassFromText ? static_cast<UINT8>(NumberOrAllOnes(NextParameter(&Cursor), 8)) : Rule.SubClass;
   const CHAR16 *Protocol = NextParameter(&Cursor);
   bytes::WriteLe<UINT16>(UsbClass->VendorId, static_cast<UINT16>(NumberOrAllOnes(Vid, 16)));
   bytes::WriteLe<UINT16>(UsbClass->ProductId, static_cast<UINT16>(NumberOrAllOnes(Pid, 16)));
@@ -76,15 +69,11 @@ DEVICEPATH_NUMBER_NODE(UsbFromText, UsbToText, USB_DEVICE_PATH, MESSAGING_DEVICE
                        NUMBER_FIELD(ParentPortNumber, AnyRadix), NUMBER_FIELD(InterfaceNumber, AnyRadix))
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbClassKeywordFromText(CHAR16 *ParameterText) {
-  constexpr USB_CLASS_TEXT_RULE Rule{TRUE, 0, TRUE, 0};
-  return UsbClassFromText(ParameterText, &Rule);
+  return UsbClassFromText(ParameterText, USB_CLASS_TEXT_RULE{TRUE, 0, TRUE, 0});
 }
 
-#define PCIHOOK_USB_CLASS_READER(Name, RuleValue)                \
-  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Name(CHAR16 *ParameterText) { \
-    constexpr USB_CLASS_TEXT_RULE Rule = RuleValue;              \
-    return UsbClassFromText(ParameterText, &Rule);               \
-  }
+#define PCIHOOK_USB_CLASS_READER(Name, RuleValue) \
+  EFI_DEVICE_PATH_PROTOCOL *EFIAPI Name(CHAR16 *ParameterText) { return UsbClassFromText(ParameterText, RuleValue); }
 PCIHOOK_USB_CLASS_READER(UsbAudioFromText, FromTextRule(0x01))
 PCIHOOK_USB_CLASS_READER(UsbCdcControlFromText, FromTextRule(0x02))
 PCIHOOK_USB_CLASS_READER(UsbHidFromText, FromTextRule(0x03))
@@ -149,38 +138,17 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI UsbWwidFromText(CHAR16 *ParameterText) {
   return Done(Wwid);
 }
 
-// The serial number ends at its first NUL or at the end of the node. Without a NUL inside the node it is
-// formatted from a NUL-terminated copy; when the copy cannot be allocated the accumulator fails, as for an
-// append that cannot grow it, rather than show a wrong or partial serial number.
+// The serial number ends at its first NUL or at the end of the node, and no further: the count bounds "%s",
+// which reads the text a byte pair at a time, so the node's odd address does not matter.
 VOID EFIAPI UsbWwidToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN, BOOLEAN) {
   const auto *Wwid = As<USB_WWID_DEVICE_PATH>(Node);
   const UINT8 *Serial = Tail(Wwid);
   const UINTN Units = (LengthOf(Node) - sizeof(USB_WWID_DEVICE_PATH)) / 2;
-  const UINT32 Vid = bytes::ReadLe<UINT16>(Wwid->VendorId);
-  const UINT32 Pid = bytes::ReadLe<UINT16>(Wwid->ProductId);
-  const UINT32 Interface = bytes::ReadLe<UINT16>(Wwid->InterfaceNumber);
-  bool Terminated = false;
-  for (UINTN i = 0; i < Units && !Terminated; ++i) Terminated = bytes::ReadLe<UINT16>(Serial + 2 * i) == 0;
-  if (Units == 0) {
-    AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"\")", Vid, Pid, Interface);
-    return;
-  }
-  if (Terminated) {
-    // "%s" reads the text a byte pair at a time, so the node's odd address does not matter.
-    AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vid, Pid, Interface,
-                    reinterpret_cast<const CHAR16 *>(Serial));
-    return;
-  }
-  // Units is at most 32762 (Length is 16 bits), so the copy's size cannot overflow.
-  auto *Copy = static_cast<CHAR16 *>(AllocateBuffer(2 * (Units + 1)));
-  if (Copy == nullptr) {
-    FailAccumulator(Accumulator);
-    return;
-  }
-  CopyBytes(Copy, Serial, 2 * Units);
-  Copy[Units] = 0;
-  AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vid, Pid, Interface, Copy);
-  DriverBootServices->FreePool(Copy);
+  UINTN Count = 0;
+  while (Count < Units && bytes::ReadLe<UINT16>(Serial + 2 * Count) != 0) ++Count;
+  AppendFormatted(Accumulator, u"UsbWwid(0x%x,0x%x,0x%x,\"%.*s\")", UINT32{bytes::ReadLe<UINT16>(Wwid->VendorId)},
+                  UINT32{bytes::ReadLe<UINT16>(Wwid->ProductId)}, UINT32{bytes::ReadLe<UINT16>(Wwid->InterfaceNumber)},
+                  static_cast<UINT64>(Count), reinterpret_cast<const CHAR16 *>(Serial));
 }
 
 }  // namespace devicepath

@@ -175,7 +175,7 @@ inline void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHA
 }
 
 // A number scan as it ends; a text the length limit refuses took nothing and gave 0.
-inline NumberScan ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix, UINT8 Bits = 0) {
+inline const NumberScan &ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix, UINT8 Bits = 0) {
   if (ScanObserver != nullptr)
     SendReport(SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0, Bits);
   return Scan;
@@ -264,9 +264,9 @@ SPEED_INLINE BytesScan HexBytes(const CHAR16 *Text, UINTN DigitCount, UINT8 *Buf
     return {EFI_INVALID_PARAMETER, Text};
   if (BufferSize < DigitCount / 2) return {EFI_BUFFER_TOO_SMALL, Text};
   // Nothing is written before every digit is known to be one; the NUL of a short text is not a digit, so
-  // the reading stops there. Up to sixteen digits (every GUID group) are read in one pass into a word;
-  // longer runs are checked first and then read into Buffer.
-  if (DigitCount <= 16) {
+  // the reading stops there. A build for speed reads up to sixteen digits (every GUID group) in one pass
+  // into a word; longer runs, and every run in a build for size, are checked first and then read into Buffer.
+  if (kShortcuts && DigitCount <= 16) {
     UINT64 Word = 0;
     for (const CHAR16 *p = Text; p != Text + DigitCount; p += 2) {
       const UINT32 High = HexValue(p[0]);

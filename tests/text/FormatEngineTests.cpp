@@ -125,6 +125,7 @@ const std::vector<Case> &Cases() {
       {"%d", With(UINT64{0x1FFFFFFFF}), u"-1"},
       {"%5d", With(123456), u"123456"},
       {"%d %d", With(0, 7), u"0 7"},
+      {"Pci(0x%x,%02x,0x%lX,%d)", With(0x1F, 5, UINT64{0xABCDEF0123}, -12), u"Pci(0x1F,05,0xABCDEF0123,-12)"},
       // Precision of numbers.
       {"%.0d|%.0x", With(0, 0), u"|"},
       {"%+.0d", With(0), u"+"},
@@ -165,6 +166,7 @@ const std::vector<Case> &Cases() {
        u"<null string>|<null string>|<null string>"},
       {"%.6a", With(static_cast<const CHAR8 *>(nullptr)), u"<null "},
       {"%a", With(""), u""},
+      {"%.*s|%.*a|%.*S|", With(UINT64{3}, kWideHello, UINT64{0}, "ab", UINT64{4}, u"ab"), u"h\u00E9l||  ab|"},
       // GUIDs, times and statuses (every status text has its own test below).
       {"%g", With(&kSetupGuid), u"EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"},
       {"%g", With(static_cast<const void *>(kUnalignedGuid.data() + 1)), u"EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"},
@@ -297,6 +299,24 @@ TEST_P(FormatEngine, EveryCaseInEveryMode) {
       EXPECT_EQ(Measured.Result, Whole.Result);
       EXPECT_TRUE(Whole.Terminated && Whole.RestUntouched);
       EXPECT_EQ(Utf8(Whole.Text.substr(0, Written.Text.size())), Utf8(Written.Text)) << "truncation keeps a prefix";
+    }
+  }
+}
+
+// Every buffer too small for a case's text gets the longest prefix that fits: each directive is cut where the
+// buffer ends, whichever way the engine renders it.
+TEST_P(FormatEngine, EveryShorterBufferGetsAPrefix) {
+  for (const Case &C : Cases()) {
+    if (C.Rejected || C.Options != 0 || C.Expected.size() >= kLargeBuffer) continue;
+    for (const Mode &M : kModes) {
+      const std::u16string Whole = AsOutput(C.Expected, M.WideOutput);
+      for (UINTN Size = 1; Size <= Whole.size(); ++Size) {
+        SCOPED_TRACE(Describe(C, M, Size));
+        const Outcome Cut = Format(E, C, M, Size, 0);
+        EXPECT_EQ(Utf8(Cut.Text), Utf8(Whole.substr(0, Size - 1)));
+        EXPECT_EQ(Cut.Result, Size - 1);
+        EXPECT_TRUE(Cut.Terminated && Cut.RestUntouched);
+      }
     }
   }
 }
