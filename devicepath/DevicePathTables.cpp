@@ -91,7 +91,7 @@ constexpr UINTN Rows(const KEYWORD_READER_ROW *Table) {
 }
 
 constexpr DEVICE_PATH_TABLE_INDEX BuildIndex() {
-  DEVICE_PATH_TABLE_INDEX Index{KeywordReaderTable, NodeWriterTable, NodeLengthTable, {}, {}, {}};
+  DEVICE_PATH_TABLE_INDEX Index{KeywordReaderTable, NodeWriterTable, NodeLengthTable, {}, {}};
   for (UINTN Row = 0; KeywordReaderTable[Row].Keyword != nullptr; ++Row) {
     const CHAR16 *Keyword = KeywordReaderTable[Row].Keyword;
     const UINTN Length = KeywordLength(Keyword);
@@ -103,21 +103,26 @@ constexpr DEVICE_PATH_TABLE_INDEX BuildIndex() {
     Index.KindRows[KIND_INDEX_TYPE(NodeWriterTable[Row].Type)][NodeWriterTable[Row].SubType] =
         static_cast<UINT8>(Row + 1);
   for (const NodeKind &Kind : Kinds)
-    if (Kind.Text == ReadsBack) Index.KindTextReadsBack[KIND_INDEX_TYPE(Kind.Type)][Kind.SubType] = 1;
+    if (Kind.Text == ReadsBack) Index.KindRows[KIND_INDEX_TYPE(Kind.Type)][Kind.SubType] |= KIND_INDEX_READS_BACK;
   return Index;
 }
 
-// Every kind row has a place in the index (a place outside it would not compile) and every keyword a slot.
+// Every kind row has a place in the index (a place outside it would not compile), every kind that reads
+// back a row, and every keyword a slot.
 constexpr bool EveryRowIndexed(const DEVICE_PATH_TABLE_INDEX &Index) {
   UINTN KeywordsIndexed = 0;
   for (const UINT8 Slot : Index.KeywordSlots) KeywordsIndexed += Slot != 0 ? 1 : 0;
   UINTN KindsIndexed = 0;
   for (const auto &Type : Index.KindRows)
-    for (const UINT8 Row : Type) KindsIndexed += Row != 0 ? 1 : 0;
+    for (const UINT8 Entry : Type) {
+      if (Entry == KIND_INDEX_READS_BACK) return false;  // a kind that reads back has a row
+      KindsIndexed += (Entry & KIND_INDEX_ROW) != 0 ? 1 : 0;
+    }
   return KeywordsIndexed == Rows(KeywordReaderTable) && KindsIndexed == KindCount;
 }
 
 static_assert(Rows(KeywordReaderTable) < KEYWORD_INDEX_SLOTS, "the keyword index needs a free slot to end a probe");
+static_assert(KindCount <= KIND_INDEX_ROW, "the kind index holds row numbers in seven bits");
 
 }  // namespace
 

@@ -27,13 +27,16 @@ typedef struct {
   const NODE_WRITER_ROW *Writers;
   const NODE_LENGTH_ROW *Lengths;
   UINT8 KeywordSlots[KEYWORD_INDEX_SLOTS]; /* row number + 1 in Readers; 0 for a free slot */
-  /* Row number + 1 in Writers, and so in Lengths, which lists the same kinds in the same order; 0 for none. */
+  /* In the low seven bits the row number + 1 in Writers, and so in Lengths, which lists the same kinds in
+     the same order; 0 for none. KIND_INDEX_READS_BACK where the kind's writer, under any flags, writes only a
+     text that Readers read back as one node of the kind and that holds nothing a front end must not show,
+     so a whole-path conversion need not check each node's text; clear where the text holds strings from the
+     node or may be empty. */
   UINT8 KindRows[KIND_INDEX_TYPES][KIND_INDEX_SUBTYPES];
-  /* 1 where the kind's writer, under any flags, writes only a text that Readers read back as one node of
-     the kind and that holds nothing a front end must not show, so a whole-path conversion need not check
-     each node's text; 0 where the text holds strings from the node or may be empty. */
-  UINT8 KindTextReadsBack[KIND_INDEX_TYPES][KIND_INDEX_SUBTYPES];
 } DEVICE_PATH_TABLE_INDEX;
+
+#define KIND_INDEX_ROW 0x7Fu
+#define KIND_INDEX_READS_BACK 0x80u
 
 extern const DEVICE_PATH_TABLE_INDEX DevicePathTableIndex;
 

@@ -11,14 +11,22 @@ namespace paths {
 namespace {
 
 // A growing pool array of plain records; it may start in room of the owner's (Inline), which it never frees.
+// It is set up by Start (a strict reading makes its arrays only for a node that needs the full check).
 template <typename T>
 struct PoolArray {
-  const DEVICE_PATH_TABLES *Tables = nullptr;
-  T *Items = nullptr;
-  UINTN Count = 0;
-  UINTN Capacity = 0;
-  bool Failed = false;
-  bool Inline = false;
+  const DEVICE_PATH_TABLES *Tables;
+  T *Items;
+  UINTN Count;
+  UINTN Capacity;
+  bool Failed;
+  bool Inline;
+
+  void Start(const DEVICE_PATH_TABLES *Pool) {
+    Tables = Pool;
+    Items = nullptr;
+    Count = Capacity = 0;
+    Failed = Inline = false;
+  }
 
   void StartIn(T *Room, UINTN Size) {
     Items = Room;
@@ -68,6 +76,7 @@ struct PoolArray {
 
 // Wide text as it is built, for the message and the reading.
 struct Text16 : PoolArray<CHAR16> {
+  explicit Text16(const DEVICE_PATH_TABLES *Pool) { Start(Pool); }
   Text16 &Units(const CHAR16 *From, UINTN n) {
     Append(From, n);
     return *this;
@@ -141,8 +150,7 @@ struct StrictCheck {
   UINTN ParameterUnits = 0;
   // Where the reader's parameter text lies during a watched run.
   const CHAR16 *RunText = nullptr;
-  UINTN RunUnits = 0;      // its NUL included
-  UINTN RunBytes = 0;      // the same in bytes
+  UINTN RunBytes = 0;      // its NUL included
   UINTN HandedCommas = 0;  // in the full check's run, the commas NextParameter replaced, from the first on
   const EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
 
@@ -173,8 +181,8 @@ struct StrictCheck {
   PoolArray<UINT8> Bytes;
   PoolArray<Piece> Pieces;
   // The writers' texts of the node, with shortcuts and without, made when first needed.
-  CHAR16 *Written[2] = {nullptr, nullptr};
-  bool WrittenMade = false;
+  CHAR16 *Written[2];
+  bool WrittenMade;
 
   // Code units handed to readers' extra runs; past WorkLimit the check stops with a complaint.
   UINTN Work = 0;
@@ -196,7 +204,7 @@ StrictCheck *Running = nullptr;
   const auto Base = reinterpret_cast<uintptr_t>(Check.RunText);
   const auto At = reinterpret_cast<uintptr_t>(Report->Text);
   const auto To = reinterpret_cast<uintptr_t>(Report->End);
-  if (At < Base || To < At || (To - Base) / sizeof(CHAR16) >= Check.RunUnits) return false;
+  if (At < Base || To < At || To - Base >= Check.RunBytes) return false;
   Start = (At - Base) / sizeof(CHAR16);
   End = (To - Base) / sizeof(CHAR16);
   return true;
@@ -262,7 +270,6 @@ UINTN Length(const CHAR16 *Text) {
 
 void WatchRun(StrictCheck &Check, const CHAR16 *RunText, UINTN RunUnits, SCAN_OBSERVER Observer) {
   Check.RunText = RunText;
-  Check.RunUnits = RunUnits;
   Check.RunBytes = RunUnits * sizeof(CHAR16);
   Running = &Check;
   ScanObserver = Observer;
@@ -375,6 +382,7 @@ struct Complaint {
   UINTN Index = NoIndex;  // the parameter, NoIndex for the node as a whole
   Text16 Message;
   Text16 Reading;
+  explicit Complaint(const DEVICE_PATH_TABLES *Pool) : Message(Pool), Reading(Pool) {}
   bool HasReading = false;
 };
 
@@ -519,8 +527,7 @@ bool CheckFits(StrictCheck &Check, Complaint &C, UINTN Index, const Taken &Numbe
       for (const UINT64 Smaller : Smaller2) {
         if (Smaller == Value) continue;
         if (OverWorkLimit(Check, C, Index)) return true;
-        Text16 Probe;
-        Probe.Tables = Check.Tables;
+        Text16 Probe(Check.Tables);
         NumberText(Probe, Smaller, Number, Text);
         const bool Same = SameNodeWith(Check, Start, End, Probe);
         if (Same) {
@@ -1010,19 +1017,26 @@ bool CheckNode(StrictCheck &Check, Complaint &C) {
     Check.SlotsOverflowed = true;
     return;
   }
-  for (UINTN m = Check.SlotCount; m > k; --m) Check.Slots[m] = Check.Slots[m - 1];
-  ++Check.SlotCount;
   const bool Whole = End == Check.ParameterUnits || Check.Parameters[End] == u',';
-  Check.Slots[k] = StrictCheck::Slot{Start, End, End, Bits, Whole ? Need : NoScan, Need};
+  // In at k, each slot after it one place on: mostly one or two, moved as they are passed.
+  StrictCheck::Slot Moved{Start, End, End, Bits, Whole ? Need : NoScan, Need};
+  for (StrictCheck::Slot *At = &Check.Slots[k], *Last = &Check.Slots[Check.SlotCount]; At != Last; ++At) {
+    const StrictCheck::Slot Next = *At;
+    *At = Moved;
+    Moved = Next;
+  }
+  Check.Slots[Check.SlotCount++] = Moved;
 }
 
 // ObserveAny for the reports most scans make, with less to do: a good value read at the place of the last
 // slot or after it, a NextParameter, a scan that failed. Anything else is left to ObserveAny.
 VOID ObserveFirst(const SCAN_REPORT *Report) {
+  const UINT8 Kind = Report->Kind;
+  // NextParameter's report of a last parameter that is not empty says nothing here.
+  if (Kind == SCAN_PARAMETER && Report->Text != Report->End) return;
   StrictCheck &Check = *Running;
   const uintptr_t From = reinterpret_cast<uintptr_t>(Report->Text) - reinterpret_cast<uintptr_t>(Check.RunText);
   const uintptr_t To = reinterpret_cast<uintptr_t>(Report->End) - reinterpret_cast<uintptr_t>(Check.RunText);
-  const UINT8 Kind = Report->Kind;
   if (To >= Check.RunBytes || From > To) return;
   if (Kind == SCAN_PARAMETER) {
     if (From / sizeof(CHAR16) == Check.ParameterUnits) Check.EmptyLastHanded = true;
@@ -1168,17 +1182,29 @@ void BeforeReader(NodeWatch *Watch, const NodeSpan &Span, const CHAR16 *RunText)
   Check.SlotCount = 0;
   Check.SlotsOverflowed = Check.ParameterUnits > StrictCheck::SlotUnits;
   Check.EmptyLastHanded = false;
-  WatchRun(Check, RunText, Span.Close - Span.Open, ObserveFirst);
+  // The observer is set for the whole conversion (no scan runs outside a reader); only the text moves.
+  Check.RunText = RunText;
+  Check.RunBytes = (Span.Close - Span.Open) * sizeof(CHAR16);
 }
 
 // The full check of a node PlainlyWhole did not settle: the verdict, and the problem when there is one. It
 // words what it finds with the scans' output bytes, so the reader runs again, watched, to keep them.
-[[gnu::noinline]] DEVICE_PATH_RESULT CheckInFull(StrictCheck &Check) {
-  Check.FullChecked = true;
+DEVICE_PATH_RESULT CheckNodeInFull(StrictCheck &Check) {
+  if (!Check.FullChecked) {
+    Check.FullChecked = true;
+    Check.Order.Start(Check.Tables);
+    Check.Spare.Start(Check.Tables);
+    Check.Reports.Start(Check.Tables);
+    Check.Bytes.Start(Check.Tables);
+    Check.Pieces.Start(Check.Tables);
+    Check.Reports.StartIn(Check.ReportRoom, sizeof Check.ReportRoom / sizeof Check.ReportRoom[0]);
+    Check.Bytes.StartIn(Check.ByteRoom, sizeof Check.ByteRoom);
+    Check.Written[0] = Check.Written[1] = nullptr;
+    Check.WrittenMade = false;
+  }
   if (!WatchAgain(Check)) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
   if (Check.WorkLimit == 0) Check.WorkLimit = (UINTN{1} << 24) + 64 * Length(Check.Text);
-  Complaint C;
-  C.Message.Tables = C.Reading.Tables = Check.Tables;
+  Complaint C(Check.Tables);
   const bool Found = CheckNode(Check, C);
   FreeWritten(Check);
   if (Check.OutOfMemory || (Found && (C.Message.Failed || C.Reading.Failed))) {
@@ -1211,9 +1237,17 @@ void BeforeReader(NodeWatch *Watch, const NodeSpan &Span, const CHAR16 *RunText)
                  Problem.Column);
 }
 
+// The full check runs readers unwatched (but for its one watched run), then the first run's watch goes on.
+[[gnu::noinline]] DEVICE_PATH_RESULT CheckInFull(StrictCheck &Check) {
+  EndWatch();
+  const DEVICE_PATH_RESULT Result = CheckNodeInFull(Check);
+  Running = &Check;
+  ScanObserver = ObserveFirst;
+  return Result;
+}
+
 DEVICE_PATH_RESULT AfterReader(NodeWatch *Watch, const KEYWORD_READER_ROW *Row, const EFI_DEVICE_PATH_PROTOCOL *Node) {
   StrictCheck &Check = *reinterpret_cast<StrictWatch *>(Watch)->Check;
-  EndWatch();
   // A node that cannot be built is the conversion's own failure.
   if (Node == nullptr) return Success();
   if (Check.OutOfMemory) return Failure(EFI_OUT_OF_RESOURCES, "out of memory", Check.Span.Start);
@@ -1241,13 +1275,12 @@ extern "C" DEVICE_PATH_RESULT DevicePathFromTextStrict(const CHAR16 *Text, const
   Check.Tables = Tables;
   Check.Text = Text;
   Check.Problem = Problem;
-  Check.Reports.Tables = Check.Order.Tables = Check.Spare.Tables = Check.Bytes.Tables = Check.Pieces.Tables = Tables;
-  Check.Reports.StartIn(Check.ReportRoom, sizeof Check.ReportRoom / sizeof Check.ReportRoom[0]);
-  Check.Bytes.StartIn(Check.ByteRoom, sizeof Check.ByteRoom);
   // Extra runs of readers are needed only for parameters no scan took whole or whose field the reader does
   // not report; their work is bounded by a multiple of the text, so a long ordinary path always passes.
   Check.WorkLimit = 0;  // set when the full check first runs
   StrictWatch Watch{{BeforeReader, AfterReader}, &Check};
+  Running = &Check;
+  ScanObserver = ObserveFirst;
   const DEVICE_PATH_RESULT Result = ReadPathText(Text, Tables, &Watch.Watch, Path, PathSize);
   EndWatch();
   if (Check.FullChecked) {

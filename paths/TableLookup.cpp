@@ -31,7 +31,7 @@ const KEYWORD_READER_ROW *FindIndexedKeyword(const CHAR16 *Keyword, UINTN Keywor
 UINTN IndexedKind(UINT8 Type, UINT8 SubType) {
   const UINTN TypeSlot = KIND_INDEX_TYPE(Type);
   if (TypeSlot >= KIND_INDEX_TYPES || SubType >= KIND_INDEX_SUBTYPES) return 0;
-  return DevicePathTableIndex.KindRows[TypeSlot][SubType];
+  return DevicePathTableIndex.KindRows[TypeSlot][SubType] & KIND_INDEX_ROW;
 }
 
 }  // namespace
@@ -89,10 +89,11 @@ NodeKindRows FindNodeKind(const DEVICE_PATH_TABLES &Tables, UINT8 Type, UINT8 Su
     return {FindNodeWriter(Tables.Writers, Type, SubType), FindNodeLength(Tables.Lengths, Type, SubType), false};
   const UINTN TypeSlot = KIND_INDEX_TYPE(Type);
   if (TypeSlot >= KIND_INDEX_TYPES || SubType >= KIND_INDEX_SUBTYPES) return {nullptr, nullptr, false};
-  const UINTN Row = Index.KindRows[TypeSlot][SubType];
+  const UINTN Entry = Index.KindRows[TypeSlot][SubType];
+  const UINTN Row = Entry & KIND_INDEX_ROW;
   if (Row == 0) return {nullptr, nullptr, false};
   return {&Index.Writers[Row - 1], &Index.Lengths[Row - 1],
-          Tables.Readers == Index.Readers && Index.KindTextReadsBack[TypeSlot][SubType] != 0};
+          Tables.Readers == Index.Readers && (Entry & KIND_INDEX_READS_BACK) != 0};
 }
 
 }  // namespace paths
