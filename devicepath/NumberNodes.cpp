@@ -9,9 +9,10 @@ namespace {
 
 using devicepath::NumberField;
 
-// The common cases first: a plain number, a one-byte field.
+// The common cases first: a plain number, a one-byte field. The field's width in bits goes to the scan
+// observer.
 UINT64 FieldFromText(const CHAR16 *Text, const NumberField &Field) {
-  const UINTN Bits = Field.Bits;
+  const UINTN Bits = UINTN{8} * Field.Width;
   if (Field.Scan == devicepath::AnyRadix) return ScanNumberKept(Text, Bits);
   if (Field.Scan == devicepath::HexDigits) return ScanHex64Kept(Text, Bits);
   return devicepath::NumberOrAllOnes(Text, Bits);

@@ -17,26 +17,27 @@ enum NumberScan : UINT8 {
 struct NumberField {
   UINT8 Offset;
   UINT8 Width;  // bytes: 1, 2, 4 or 8, little-endian; the field keeps the number's low-order bytes
-  UINT8 Bits;   // 8 * Width, for the scan observer
   NumberScan Scan;
 };
 
 constexpr UINTN NumberFieldLimit = 3;
 
+// The pointer first and three-byte fields, so that a kind takes 24 bytes of the images (8 fewer).
 struct NumberKind {
+  // The text, one directive a field in field order, each taking a UINT64: "0x%lx", "%lu", "%016lx".
+  const CHAR16 *Format;
   UINT8 Type;
   UINT8 SubType;
   UINT16 Length;  // the layout's size
-  // The text, one directive a field in field order, each taking a UINT64: "0x%lx", "%lu", "%016lx".
-  const CHAR16 *Format;
   UINT8 FieldCount;
   NumberField Fields[NumberFieldLimit];  // in the text's order, which need not be the layout's
 };
+static_assert(sizeof(NumberKind) == sizeof(const CHAR16 *) + 16, "a number kind packs behind its pointer");
 
 template <typename Layout, typename... Fields>
 constexpr NumberKind NumbersOf(UINT8 Type, UINT8 SubType, const CHAR16 *Format, Fields... Each) {
   static_assert(sizeof...(Each) >= 1 && sizeof...(Each) <= NumberFieldLimit, "one to three fields");
-  return NumberKind{Type, SubType, sizeof(Layout), Format, sizeof...(Each), {Each...}};
+  return NumberKind{Format, Type, SubType, sizeof(Layout), sizeof...(Each), {Each...}};
 }
 
 // Fields of 1, 2, 4 or 8 bytes after the header and inside the node, none over another, the last byte of
@@ -46,7 +47,6 @@ constexpr bool WellFormed(const NumberKind &Kind) {
   for (UINTN i = 0; i < Kind.FieldCount; ++i) {
     const NumberField &Field = Kind.Fields[i];
     if (Field.Width != 1 && Field.Width != 2 && Field.Width != 4 && Field.Width != 8) return false;
-    if (Field.Bits != 8 * Field.Width) return false;
     if (Field.Offset < sizeof(EFI_DEVICE_PATH_PROTOCOL) || Field.Offset + Field.Width > Kind.Length) return false;
     for (UINTN j = 0; j < i; ++j)
       if (Field.Offset < Kind.Fields[j].Offset + Kind.Fields[j].Width &&
@@ -92,10 +92,7 @@ VOID EFIAPI NumbersToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_P
   }
 
 // A field of the layout DEVICEPATH_NUMBER_NODE names: where it sits, how many bytes it has, how it is read.
-#define NUMBER_FIELD(Field, Scan)                                                                          \
-  devicepath::NumberField {                                                                                \
-    __builtin_offsetof(NumberLayout, Field), sizeof(NumberLayout::Field), 8 * sizeof(NumberLayout::Field), \
-        devicepath::Scan                                                                                   \
-  }
+#define NUMBER_FIELD(Field, Scan) \
+  devicepath::NumberField { __builtin_offsetof(NumberLayout, Field), sizeof(NumberLayout::Field), devicepath::Scan }
 
 #endif

@@ -24,16 +24,14 @@ struct USB_CLASS_TEXT_RULE {
 };
 static_assert(sizeof(USB_CLASS_TEXT_RULE) == 4, "a rule fits a register");
 
-// The class keywords the writer uses, by DeviceClass; the 0xFE family goes by DeviceSubClass as well.
-struct ClassKeyword {
-  UINT8 Class;
-  const CHAR16 *Keyword;
-};
-constexpr ClassKeyword ClassKeywords[] = {
-    {0x01, u"UsbAudio"},     {0x02, u"UsbCDCControl"},  {0x03, u"UsbHID"},        {0x06, u"UsbImage"},
-    {0x07, u"UsbPrinter"},   {0x08, u"UsbMassStorage"}, {0x09, u"UsbHub"},        {0x0A, u"UsbCDCData"},
-    {0x0B, u"UsbSmartCard"}, {0x0E, u"UsbVideo"},       {0xDC, u"UsbDiagnostic"}, {0xE0, u"UsbWireless"},
-};
+// The class keywords the writer uses, by DeviceClass; the 0xFE family goes by DeviceSubClass as well. The
+// codes and the keywords are two arrays in the same order: a table of pairs would pad each code to a
+// pointer's size in the images.
+constexpr UINT8 KeywordClasses[] = {0x01, 0x02, 0x03, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0E, 0xDC, 0xE0};
+constexpr const CHAR16 *ClassKeywords[] = {u"UsbAudio",     u"UsbCDCControl",  u"UsbHID",        u"UsbImage",
+                                           u"UsbPrinter",   u"UsbMassStorage", u"UsbHub",        u"UsbCDCData",
+                                           u"UsbSmartCard", u"UsbVideo",       u"UsbDiagnostic", u"UsbWireless"};
+static_assert(sizeof KeywordClasses == sizeof ClassKeywords / sizeof ClassKeywords[0], "a keyword a class code");
 constexpr UINT8 ApplicationClass = 0xFE;
 constexpr const CHAR16 *ApplicationKeywords[] = {u"UsbDeviceFirmwareUpdate", u"UsbIrdaBridge",
                                                  u"UsbTestAndMeasurement"};  // subclasses 1 to 3
@@ -99,9 +97,9 @@ VOID EFIAPI UsbClassToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_
   const UINT32 Class = UsbClass->DeviceClass;
   const UINT32 SubClass = UsbClass->DeviceSubClass;
   const UINT32 Protocol = UsbClass->DeviceProtocol;
-  for (const ClassKeyword &Row : ClassKeywords) {
-    if (Row.Class != Class) continue;
-    AppendFormatted(Accumulator, u"%s(0x%x,0x%x,0x%x,0x%x)", Row.Keyword, Vid, Pid, SubClass, Protocol);
+  for (UINTN i = 0; i < sizeof KeywordClasses; ++i) {
+    if (KeywordClasses[i] != Class) continue;
+    AppendFormatted(Accumulator, u"%s(0x%x,0x%x,0x%x,0x%x)", ClassKeywords[i], Vid, Pid, SubClass, Protocol);
     return;
   }
   if (Class == ApplicationClass && SubClass >= 1 && SubClass <= 3) {
