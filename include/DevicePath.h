@@ -1,4 +1,5 @@
-/* The device-path node header and the node constructor, with the library's pool and byte helpers. */
+/* The device-path node header and the node constructor; the pool and byte helpers they are made with come
+   from PoolMemory.h. */
 #ifndef PCIHOOK_DEVICE_PATH_H
 #define PCIHOOK_DEVICE_PATH_H
 
