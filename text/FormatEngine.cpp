@@ -51,6 +51,17 @@ namespace {
 constexpr UINTN kUnbounded = ~UINTN{0};
 constexpr UINTN kOptionBits = FMT_WIDE_OUTPUT | FMT_WIDE_FORMAT | FMT_MEASURE_ONLY;
 constexpr CHAR8 kDigits[] = "0123456789ABCDEF";
+// The two hex digits of each byte value, built at compile time where 8-bit numbers are written two digits a
+// step (only by a speed build).
+struct HexPairs {
+  CHAR8 Digits[512];
+  constexpr HexPairs() : Digits{} {
+    for (UINTN Byte = 0; Byte < 256; ++Byte) {
+      Digits[2 * Byte] = kDigits[Byte >> 4];
+      Digits[2 * Byte + 1] = kDigits[Byte & 15];
+    }
+  }
+};
 // Holds any number (20 decimal digits and 6 commas), a GUID (36), a time (at most 22) or a status (8).
 constexpr UINTN kValueBufferSize = 38;
 
@@ -537,8 +548,13 @@ SPEED_INLINE UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index, bo
   } else {
     UINT8 *To = Out.Position;
     if (Fits) {
-      do *To++ = static_cast<UINT8>(*p);
-      while (ContinuesRun(*++p));
+      // The character is held, not read again after the store (which may alias the format).
+      Char Character = *p;
+      UINTN Count = 0;
+      do To[Count] = static_cast<UINT8>(Character);
+      while (ContinuesRun(Character = p[++Count]));
+      p += Count;
+      To += Count;
     } else {
       do {
         if (To == Out.End) break;
@@ -591,6 +607,14 @@ SPEED_INLINE bool WriteNumber(Output &Out, UINT64 Value, bool Decimal, bool Nega
   if (Decimal) {
     do Store<S>(Digit -= Unit, static_cast<UINT16>(u'0' + Value % 10));
     while ((Value /= 10) != 0);
+  } else if constexpr (S == Sink::NarrowText) {
+    static constexpr HexPairs kPairs;
+    for (; Value > 0xFF; Value >>= 8) __builtin_memcpy(Digit -= 2, &kPairs.Digits[2 * (Value & 0xFF)], 2);
+    if (Value > 0xF) {
+      __builtin_memcpy(Digit - 2, &kPairs.Digits[2 * Value], 2);
+    } else {
+      Digit[-1] = kDigits[Value];
+    }
   } else {
     do Store<S>(Digit -= Unit, static_cast<UINT8>(kDigits[Value & 15]));
     while ((Value >>= 4) != 0);
