@@ -7,9 +7,12 @@
 #include "NodeLayout.h"
 #include "NumberNodes.h"
 #include "PoolServices.h"
+#include "TextAccumulatorRoom.h"
 #include "TextScan.h"
 
 using namespace devicepath;
+using text::PutHex;
+using text::PutWord;
 
 namespace {
 
@@ -34,18 +37,25 @@ bool HoldsByte(const UINT8 *Text, UINTN Count, UINT8 Byte) {
   return false;
 }
 
-VOID AppendIpv4Address(TEXT_ACCUMULATOR *Accumulator, const UINT8 *Address) {
-  AppendFormatted(Accumulator, u"%d.%d.%d.%d", INT32{Address[0]}, INT32{Address[1]}, INT32{Address[2]},
-                  INT32{Address[3]});
+// The writers build their text in one piece of room (text::BeginPiece): addresses are many short numbers,
+// and a pass of the print engine for each would cost more than the digits.
+
+// Four decimal bytes joined by '.': at most 15 characters.
+constexpr UINTN Ipv4TextLimit = 15;
+
+CHAR16 *PutIpv4Address(CHAR16 *To, const UINT8 *Address) {
+  for (UINTN i = 0; i < 4; ++i) {
+    if (i != 0) *To++ = u'.';
+    To = text::PutDecimal(To, Address[i]);
+  }
+  return To;
 }
 
-VOID AppendProtocol(TEXT_ACCUMULATOR *Accumulator, UINT16 Protocol) {
-  if (Protocol == IP_PROTOCOL_TCP)
-    AppendFormatted(Accumulator, u"TCP");
-  else if (Protocol == IP_PROTOCOL_UDP)
-    AppendFormatted(Accumulator, u"UDP");
-  else
-    AppendFormatted(Accumulator, u"0x%x", UINT32{Protocol});
+// "TCP", "UDP" or the number: at most 6 characters.
+CHAR16 *PutProtocol(CHAR16 *To, UINT16 Protocol) {
+  if (Protocol == IP_PROTOCOL_TCP) return PutWord(To, u"TCP");
+  if (Protocol == IP_PROTOCOL_UDP) return PutWord(To, u"UDP");
+  return PutHex(PutWord(To, u"0x"), Protocol);
 }
 
 // A digest's bit when its text is "CRC32C". "None" reads as any other text does; it is matched so that the
@@ -72,11 +82,16 @@ UINTN ScanIpProtocol(const CHAR16 *Text) {
   return ScanNumber(Text);
 }
 
-// The 16 bytes as eight groups of four hex digits joined by ':', nothing dropped or compressed.
-VOID AppendIpv6Address(TEXT_ACCUMULATOR *Accumulator, const UINT8 *Address) {
-  for (UINTN Group = 0; Group < 8; ++Group)
-    AppendFormatted(Accumulator, Group == 0 ? u"%02x%02x" : u":%02x%02x", UINT32{Address[2 * Group]},
-                    UINT32{Address[2 * Group + 1]});
+// The 16 bytes as eight groups of four hex digits joined by ':', nothing dropped or compressed: 39
+// characters.
+constexpr UINTN Ipv6TextLimit = 39;
+
+CHAR16 *PutIpv6Address(CHAR16 *To, const UINT8 *Address) {
+  for (UINTN Group = 0; Group < 8; ++Group) {
+    if (Group != 0) *To++ = u':';
+    To = text::PutHexBytes(To, Address + 2 * Group, 2);
+  }
+  return To;
 }
 
 }  // namespace
@@ -98,10 +113,13 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI MacFromText(CHAR16 *ParameterText) {
 
 VOID EFIAPI MacToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN, BOOLEAN) {
   const auto *Node = As<MAC_ADDR_DEVICE_PATH>(Header);
-  AppendFormatted(Accumulator, u"MAC(");
   const UINTN Size = MacAddressSize(Node->IfType);
-  for (UINTN i = 0; i < Size; ++i) AppendFormatted(Accumulator, u"%02x", UINT32{Node->MacAddress[i]});
-  AppendFormatted(Accumulator, u",0x%x)", UINT32{Node->IfType});
+  CHAR16 *To = text::BeginPiece(Accumulator, sizeof("MAC(,0xFF)") + 2 * Size);
+  if (To == nullptr) return;
+  To = text::PutHexBytes(PutWord(To, u"MAC("), Node->MacAddress, Size);
+  To = PutHex(PutWord(To, u",0x"), Node->IfType);
+  *To++ = u')';
+  text::EndPiece(Accumulator, To);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
@@ -132,22 +150,24 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv4FromText(CHAR16 *ParameterText) {
 VOID EFIAPI Ipv4ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN DisplayOnly,
                        BOOLEAN) {
   const auto *Node = As<IPV4_DEVICE_PATH>(Header);
-  AppendFormatted(Accumulator, u"IPv4(");
-  AppendIpv4Address(Accumulator, Node->RemoteIpAddress);
+  CHAR16 *To = text::BeginPiece(Accumulator, sizeof("IPv4(,0xFFFF,Static,,,)") + 4 * Ipv4TextLimit);
+  if (To == nullptr) return;
+  To = PutIpv4Address(PutWord(To, u"IPv4("), Node->RemoteIpAddress);
   if (!DisplayOnly) {
-    AppendFormatted(Accumulator, u",");
-    AppendProtocol(Accumulator, bytes::ReadLe<UINT16>(Node->Protocol));
-    AppendFormatted(Accumulator, u",%s,", Node->StaticIpAddress != 0 ? u"Static" : u"DHCP");
-    AppendIpv4Address(Accumulator, Node->LocalIpAddress);
+    *To++ = u',';
+    To = PutProtocol(To, bytes::ReadLe<UINT16>(Node->Protocol));
+    To = PutWord(To, Node->StaticIpAddress != 0 ? u",Static," : u",DHCP,");
+    To = PutIpv4Address(To, Node->LocalIpAddress);
     // A node of the shorter layout has no gateway or mask.
     if (LengthOf(Header) == sizeof(IPV4_DEVICE_PATH)) {
-      AppendFormatted(Accumulator, u",");
-      AppendIpv4Address(Accumulator, Node->GatewayIpAddress);
-      AppendFormatted(Accumulator, u",");
-      AppendIpv4Address(Accumulator, Node->SubnetMask);
+      *To++ = u',';
+      To = PutIpv4Address(To, Node->GatewayIpAddress);
+      *To++ = u',';
+      To = PutIpv4Address(To, Node->SubnetMask);
     }
   }
-  AppendFormatted(Accumulator, u")");
+  *To++ = u')';
+  text::EndPiece(Accumulator, To);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
@@ -180,23 +200,25 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI Ipv6FromText(CHAR16 *ParameterText) {
 VOID EFIAPI Ipv6ToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Header, BOOLEAN DisplayOnly,
                        BOOLEAN) {
   const auto *Node = As<IPV6_DEVICE_PATH>(Header);
-  AppendFormatted(Accumulator, u"IPv6(");
-  AppendIpv6Address(Accumulator, Node->RemoteIpAddress);
+  CHAR16 *To = text::BeginPiece(Accumulator, sizeof("IPv6(,0xFFFF,StatelessAutoConfigure,,0xFF,)") + 3 * Ipv6TextLimit);
+  if (To == nullptr) return;
+  To = PutIpv6Address(PutWord(To, u"IPv6("), Node->RemoteIpAddress);
   if (!DisplayOnly) {
-    AppendFormatted(Accumulator, u",");
-    AppendProtocol(Accumulator, bytes::ReadLe<UINT16>(Node->Protocol));
-    const CHAR16 *Origin = Node->IpAddressOrigin == 0   ? u",Static,"
-                           : Node->IpAddressOrigin == 1 ? u",StatelessAutoConfigure,"
-                                                        : u",StatefulAutoConfigure,";
-    AppendFormatted(Accumulator, Origin);
-    AppendIpv6Address(Accumulator, Node->LocalIpAddress);
+    *To++ = u',';
+    To = PutProtocol(To, bytes::ReadLe<UINT16>(Node->Protocol));
+    To = PutWord(To, Node->IpAddressOrigin == 0   ? u",Static,"
+                     : Node->IpAddressOrigin == 1 ? u",StatelessAutoConfigure,"
+                                                  : u",StatefulAutoConfigure,");
+    To = PutIpv6Address(To, Node->LocalIpAddress);
     // A node of the shorter layout has no prefix length or gateway.
     if (LengthOf(Header) == sizeof(IPV6_DEVICE_PATH)) {
-      AppendFormatted(Accumulator, u",0x%x,", UINT32{Node->PrefixLength});
-      AppendIpv6Address(Accumulator, Node->GatewayIpAddress);
+      To = PutHex(PutWord(To, u",0x"), Node->PrefixLength);
+      *To++ = u',';
+      To = PutIpv6Address(To, Node->GatewayIpAddress);
     }
   }
-  AppendFormatted(Accumulator, u")");
+  *To++ = u')';
+  text::EndPiece(Accumulator, To);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI IscsiFromText(CHAR16 *ParameterText) {
@@ -240,16 +262,18 @@ VOID EFIAPI IscsiToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PRO
       NarrowLength(Name, Length > sizeof(ISCSI_DEVICE_PATH) ? Length - sizeof(ISCSI_DEVICE_PATH) : 0);
   AppendFormatted(Accumulator, u"iSCSI(%.*a,0x%x,0x", UINT64{NameLength}, reinterpret_cast<const CHAR8 *>(Name),
                   UINT32{bytes::ReadLe<UINT16>(Node->TargetPortalGroupTag)});
+  CHAR16 *To = text::BeginPiece(Accumulator, 2 * sizeof(Node->Lun) + sizeof(",CRC32C,CRC32C,CHAP_UNI,reserved)"));
+  if (To == nullptr) return;
   // All 16 digits, most significant first, so that they read back as the one number.
-  for (const UINT8 Byte : Node->Lun) AppendFormatted(Accumulator, u"%02x", UINT32{Byte});
+  To = text::PutHexBytes(To, Node->Lun, sizeof(Node->Lun));
   const UINT16 LoginOption = bytes::ReadLe<UINT16>(Node->LoginOption);
-  const CHAR16 *Authentication = (LoginOption & ISCSI_LOGIN_AUTH_NONE) != 0       ? u"None"
-                                 : (LoginOption & ISCSI_LOGIN_AUTH_CHAP_UNI) != 0 ? u"CHAP_UNI"
-                                                                                  : u"CHAP_BI";
-  AppendFormatted(Accumulator, u",%s,%s,%s,%s)",
-                  (LoginOption & ISCSI_LOGIN_HEADER_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None",
-                  (LoginOption & ISCSI_LOGIN_DATA_DIGEST_CRC32C) != 0 ? u"CRC32C" : u"None", Authentication,
-                  bytes::ReadLe<UINT16>(Node->NetworkProtocol) == 0 ? u"TCP" : u"reserved");
+  To = PutWord(To, (LoginOption & ISCSI_LOGIN_HEADER_DIGEST_CRC32C) != 0 ? u",CRC32C" : u",None");
+  To = PutWord(To, (LoginOption & ISCSI_LOGIN_DATA_DIGEST_CRC32C) != 0 ? u",CRC32C" : u",None");
+  To = PutWord(To, (LoginOption & ISCSI_LOGIN_AUTH_NONE) != 0       ? u",None"
+                   : (LoginOption & ISCSI_LOGIN_AUTH_CHAP_UNI) != 0 ? u",CHAP_UNI"
+                                                                    : u",CHAP_BI");
+  To = PutWord(To, bytes::ReadLe<UINT16>(Node->NetworkProtocol) == 0 ? u",TCP)" : u",reserved)");
+  text::EndPiece(Accumulator, To);
 }
 
 // The name must fill the node up to one zero byte in its last place, and hold no comma (the reader would
@@ -303,16 +327,17 @@ VOID EFIAPI DnsToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTO
   const UINT16 Length = LengthOf(Header);
   // A node too short even for IsIPv6 has no entries; bytes after the last whole entry are not read.
   const UINTN Count = Length >= sizeof(DNS_DEVICE_PATH) ? (Length - sizeof(DNS_DEVICE_PATH)) / DNS_ENTRY_SIZE : 0;
-  AppendFormatted(Accumulator, u"Dns(");
+  // At most 4,095 entries, each with its ',' or the ')'.
+  CHAR16 *To = text::BeginPiece(Accumulator, sizeof("Dns()") + Count * (Ipv6TextLimit + 1));
+  if (To == nullptr) return;
+  To = PutWord(To, u"Dns(");
   const UINT8 *Entry = BytesOf(Header) + sizeof(DNS_DEVICE_PATH);
   for (UINTN k = 0; k < Count; ++k, Entry += DNS_ENTRY_SIZE) {
-    if (k != 0) AppendFormatted(Accumulator, u",");
-    if (As<DNS_DEVICE_PATH>(Header)->IsIPv6 == 0)
-      AppendIpv4Address(Accumulator, Entry);
-    else
-      AppendIpv6Address(Accumulator, Entry);
+    if (k != 0) *To++ = u',';
+    To = As<DNS_DEVICE_PATH>(Header)->IsIPv6 == 0 ? PutIpv4Address(To, Entry) : PutIpv6Address(To, Entry);
   }
-  AppendFormatted(Accumulator, u")");
+  *To++ = u')';
+  text::EndPiece(Accumulator, To);
 }
 
 // Whole entries, at least one: an empty list does not read back, and a part entry would be lost.

@@ -3,6 +3,7 @@
 
 #include "ByteAccess.h"
 #include "NodeLayout.h"
+#include "TextAccumulatorRoom.h"
 #include "TextScan.h"
 
 namespace {
@@ -53,13 +54,24 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI NumbersFromText(CHAR16 *ParameterText, const Nu
   return Done(Node);
 }
 
-// One formatted append for the whole node; a format with fewer fields leaves the later values unread.
+// The kind's format written straight into the block, the fields' numbers in place of its directives, which
+// WellFormed holds to "%lx", "%lu" and "%0<N>lx": the print engine would give the same text.
 VOID EFIAPI NumbersToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PROTOCOL *Node, const NumberKind &Kind) {
-  UINT64 Values[NumberFieldLimit] = {};
-  for (UINTN i = 0; i < Kind.FieldCount; ++i)
-    Values[i] = LoadField(BytesOf(Node) + Kind.Fields[i].Offset, Kind.Fields[i].Width);
-  static_assert(NumberFieldLimit == 3, "one argument a field");
-  AppendFormatted(Accumulator, Kind.Format, Values[0], Values[1], Values[2]);
+  CHAR16 *To = text::BeginPiece(Accumulator, NumberFormatLimit + NumberFieldLimit * 20);
+  if (To == nullptr) return;
+  const NumberField *Field = Kind.Fields;
+  for (const CHAR16 *p = Kind.Format; *p != 0; ++p) {
+    if (*p != u'%') {
+      *To++ = *p;
+      continue;
+    }
+    UINTN Width = 0;
+    while (*++p != u'l') Width = Width * 10 + static_cast<UINTN>(*p - u'0');
+    const UINT64 Value = LoadField(BytesOf(Node) + Field->Offset, Field->Width);
+    ++Field;
+    To = *++p == u'u' ? text::PutDecimal(To, Value) : text::PutHex(To, Value, Width);
+  }
+  text::EndPiece(Accumulator, To);
 }
 
 }  // namespace devicepath

@@ -21,10 +21,12 @@ struct NumberField {
 };
 
 constexpr UINTN NumberFieldLimit = 3;
+// Characters of a kind's format, its directives among them.
+constexpr UINTN NumberFormatLimit = 40;
 
 // The pointer first and three-byte fields, so that a kind takes 24 bytes of the images (8 fewer).
 struct NumberKind {
-  // The text, one directive a field in field order, each taking a UINT64: "0x%lx", "%lu", "%016lx".
+  // The text, one directive a field in field order, each taking a UINT64: "%lx", "%lu" or "%0<N>lx".
   const CHAR16 *Format;
   UINT8 Type;
   UINT8 SubType;
@@ -41,7 +43,8 @@ constexpr NumberKind NumbersOf(UINT8 Type, UINT8 SubType, const CHAR16 *Format, 
 }
 
 // Fields of 1, 2, 4 or 8 bytes after the header and inside the node, none over another, the last byte of
-// the layout in one of them; and a directive a field, each of them reading a UINT64 ('l').
+// the layout in one of them; and a directive a field, each "%lx", "%lu" or "%0<N>lx" with N up to 16, the
+// only ones the writer knows, in a format of at most NumberFormatLimit characters.
 constexpr bool WellFormed(const NumberKind &Kind) {
   UINTN End = 0;
   for (UINTN i = 0; i < Kind.FieldCount; ++i) {
@@ -55,13 +58,19 @@ constexpr bool WellFormed(const NumberKind &Kind) {
     if (Field.Offset + Field.Width > End) End = Field.Offset + Field.Width;
   }
   UINTN Directives = 0;
-  for (const CHAR16 *p = Kind.Format; *p != 0; ++p) {
+  const CHAR16 *p = Kind.Format;
+  for (; *p != 0; ++p) {
     if (*p != u'%') continue;
-    while (p[1] >= u'0' && p[1] <= u'9') ++p;
-    if (p[1] != u'l') return false;
+    UINTN Width = 0;
+    const bool Padded = p[1] == u'0';
+    while (p[1] >= u'0' && p[1] <= u'9') Width = Width * 10 + static_cast<UINTN>(*++p - u'0');
+    if (p[1] != u'l' || (p[2] != u'x' && p[2] != u'u')) return false;
+    if (Padded != (Width != 0) || Width > 16 || (Width != 0 && p[2] != u'x')) return false;
+    p += 2;
     ++Directives;
   }
-  return End == Kind.Length && Directives == Kind.FieldCount;
+  return End == Kind.Length && Directives == Kind.FieldCount &&
+         static_cast<UINTN>(p - Kind.Format) <= NumberFormatLimit;
 }
 
 // The number in Text for a field that keeps its low Bits bits, or all ones when Text is empty.

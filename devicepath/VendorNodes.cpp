@@ -6,6 +6,7 @@
 #include "Guids.h"
 #include "NodeLayout.h"
 #include "StorageNodes.h"
+#include "TextAccumulatorRoom.h"
 #include "TextScan.h"
 
 using namespace devicepath;
@@ -199,12 +200,13 @@ VOID EFIAPI VendorToText(TEXT_ACCUMULATOR *Accumulator, const EFI_DEVICE_PATH_PR
   const UINT8 *Bytes = BytesOf(Node);
   AppendFormatted(Accumulator, u"Ven%s(%g", Kind, As<VENDOR_DEVICE_PATH>(Node)->Guid);
   const UINT16 Length = LengthOf(Node);
-  if (Length > sizeof(VENDOR_DEVICE_PATH)) {
-    AppendFormatted(Accumulator, u",");
-    for (UINTN i = sizeof(VENDOR_DEVICE_PATH); i < Length; ++i)
-      AppendFormatted(Accumulator, u"%02x", static_cast<UINT32>(Bytes[i]));
-  }
-  AppendFormatted(Accumulator, u")");
+  const UINTN DataSize = Length > sizeof(VENDOR_DEVICE_PATH) ? Length - sizeof(VENDOR_DEVICE_PATH) : 0;
+  CHAR16 *To = text::BeginPiece(Accumulator, sizeof(",)") + 2 * DataSize);
+  if (To == nullptr) return;
+  if (DataSize != 0) *To++ = u',';
+  To = text::PutHexBytes(To, Bytes + sizeof(VENDOR_DEVICE_PATH), DataSize);
+  *To++ = u')';
+  text::EndPiece(Accumulator, To);
 }
 
 // The GUID is all the writer needs: a node too short for its GUID's short form is written in the generic

@@ -51,6 +51,17 @@ namespace {
 constexpr UINTN kUnbounded = ~UINTN{0};
 constexpr UINTN kOptionBits = FMT_WIDE_OUTPUT | FMT_WIDE_FORMAT | FMT_MEASURE_ONLY;
 constexpr CHAR8 kDigits[] = "0123456789ABCDEF";
+// The two hex digits of each byte value, built at compile time where 8-bit numbers are written two digits a
+// step (only by a speed build).
+struct HexPairs {
+  CHAR8 Digits[512];
+  constexpr HexPairs() : Digits{} {
+    for (UINTN Byte = 0; Byte < 256; ++Byte) {
+      Digits[2 * Byte] = kDigits[Byte >> 4];
+      Digits[2 * Byte + 1] = kDigits[Byte & 15];
+    }
+  }
+};
 // Holds any number (20 decimal digits and 6 commas), a GUID (36), a time (at most 22) or a status (8).
 constexpr UINTN kValueBufferSize = 38;
 
@@ -72,9 +83,9 @@ struct Output {
 bool Measuring(const Output &Out) { return Out.Position == nullptr; }
 
 // What the hot routines know of their Output at compile time: Any tests Wide and Measuring at run time, as
-// every routine does in the image; WideText (a speed build's wide text written into a buffer) leaves those
-// tests out of the routines that run for every piece of every writer.
-enum class Sink { Any, WideText };
+// every routine does in the image; WideText and NarrowText (a speed build's wide or 8-bit text written into
+// a buffer) leave those tests out of the routines that run for every piece of every writer.
+enum class Sink { Any, WideText, NarrowText };
 
 // Inlined where the build is for speed; left to the compiler where it is for size (the image).
 #if defined(__OPTIMIZE_SIZE__)
@@ -85,15 +96,18 @@ enum class Sink { Any, WideText };
 
 template <Sink S>
 bool IsWide(const Output &Out) {
-  return S == Sink::WideText || Out.Wide;
+  return S == Sink::WideText || (S == Sink::Any && Out.Wide);
 }
 
 template <Sink S>
 bool IsMeasuring(const Output &Out) {
-  return S != Sink::WideText && Measuring(Out);
+  return S == Sink::Any && Measuring(Out);
 }
 
-UINTN Room(const Output &Out) { return static_cast<UINTN>(Out.End - Out.Position) >> (Out.Wide ? 1 : 0); }
+template <Sink S = Sink::Any>
+UINTN Room(const Output &Out) {
+  return static_cast<UINTN>(Out.End - Out.Position) >> (IsWide<S>(Out) ? 1 : 0);
+}
 
 // Saturates: a huge "*" width must not wrap the measured length round to a small one.
 void Tally(Output &Out, UINTN Count) {
@@ -513,9 +527,10 @@ bool ContinuesRun(Char Character) {
 }
 
 // Emits the run of ordinary characters at Format[Index], as many as fit, and returns the index past it
-// (or of the first one that did not fit; the buffer is full then, which ends the text).
+// (or of the first one that did not fit; the buffer is full then, which ends the text). Fits (8-bit text
+// only): the rest of the format fits in the room, so no character needs the room test.
 template <Sink S, typename Char>
-SPEED_INLINE UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
+SPEED_INLINE UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index, bool Fits) {
   const Char *p = Format + Index;
   if (IsMeasuring<S>(Out)) {
     const Char *Start = p;
@@ -532,19 +547,41 @@ SPEED_INLINE UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
     Out.Position = To;
   } else {
     UINT8 *To = Out.Position;
-    do {
-      if (To == Out.End) break;
-      *To++ = static_cast<UINT8>(*p);
-    } while (ContinuesRun(*++p));
+    if (Fits) {
+      // The character is held, not read again after the store (which may alias the format).
+      Char Character = *p;
+      UINTN Count = 0;
+      do To[Count] = static_cast<UINT8>(Character);
+      while (ContinuesRun(Character = p[++Count]));
+      p += Count;
+      To += Count;
+    } else {
+      do {
+        if (To == Out.End) break;
+        *To++ = static_cast<UINT8>(*p);
+      } while (ContinuesRun(*++p));
+    }
     Out.Position = To;
   }
   return static_cast<UINTN>(p - Format);
 }
 
-// RunPlainNumber's text written wide: the digits counted first and then stored last first straight into
+// Stores one character of a typed sink's text.
+template <Sink S>
+SPEED_INLINE void Store(UINT8 *To, UINT16 Character) {
+  if constexpr (S == Sink::WideText) {
+    bytes::WriteLe<UINT16>(To, Character);
+  } else {
+    *To = static_cast<UINT8>(Character);
+  }
+}
+
+// RunPlainNumber's text for a typed sink: the digits counted first and then stored last first straight into
 // the buffer, the text EmitNumber gives. A number that does not fit goes through EmitNumber, which cuts it.
-[[maybe_unused]] SPEED_INLINE bool WriteWideNumber(Output &Out, UINT64 Value, bool Decimal, bool Negative, bool Zeros,
-                                                   bool WidthGiven, UINTN Width) {
+template <Sink S>
+SPEED_INLINE bool WriteNumber(Output &Out, UINT64 Value, bool Decimal, bool Negative, bool Zeros, bool WidthGiven,
+                              UINTN Width) {
+  constexpr UINTN Unit = S == Sink::WideText ? 2 : 1;
   UINTN DigitCount = 1;
   if (Decimal) {
     for (UINT64 Rest = Value; Rest >= 10; Rest /= 10) ++DigitCount;
@@ -553,7 +590,7 @@ SPEED_INLINE UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
   }
   const UINTN Count = DigitCount + (Negative ? 1 : 0);
   const UINTN Total = Width > Count ? Width : Count;
-  if (Room(Out) < Total) {
+  if (Room<S>(Out) < Total) {
     const Directive D = {(Zeros ? kZeroFill : 0u) | (WidthGiven ? kWidthGiven : 0u), Width, 1};
     EmitNumber(Out, D, Value, Decimal, Negative ? u'-' : 0);
     return true;
@@ -563,26 +600,34 @@ SPEED_INLINE UINTN EmitOrdinary(Output &Out, const Char *Format, UINTN Index) {
     const UINT16 Pad = Zeros ? u'0' : u' ';
     const UINTN Pads = Total - Count;
     const UINTN Sign = Negative ? (Zeros ? 0 : Pads) : Total;  // where the '-' goes, Total for none
-    for (UINTN k = 0; k < Total - DigitCount; ++k) bytes::WriteLe<UINT16>(To + 2 * k, k == Sign ? u'-' : Pad);
+    for (UINTN k = 0; k < Total - DigitCount; ++k) Store<S>(To + Unit * k, k == Sign ? u'-' : Pad);
   }
-  UINT8 *Digit = To + 2 * Total;
+  UINT8 *Digit = To + Unit * Total;
   Out.Position = Digit;
   if (Decimal) {
-    do bytes::WriteLe<UINT16>(Digit -= 2, static_cast<UINT16>(u'0' + Value % 10));
+    do Store<S>(Digit -= Unit, static_cast<UINT16>(u'0' + Value % 10));
     while ((Value /= 10) != 0);
+  } else if constexpr (S == Sink::NarrowText) {
+    static constexpr HexPairs kPairs;
+    for (; Value > 0xFF; Value >>= 8) __builtin_memcpy(Digit -= 2, &kPairs.Digits[2 * (Value & 0xFF)], 2);
+    if (Value > 0xF) {
+      __builtin_memcpy(Digit - 2, &kPairs.Digits[2 * Value], 2);
+    } else {
+      Digit[-1] = kDigits[Value];
+    }
   } else {
-    do bytes::WriteLe<UINT16>(Digit -= 2, static_cast<UINT8>(kDigits[Value & 15]));
+    do Store<S>(Digit -= Unit, static_cast<UINT8>(kDigits[Value & 15]));
     while ((Value >>= 4) != 0);
   }
   return true;
 }
 
 // "%s", "%S", "%a", "%g" and "%c" with no flag or width, the strings also with ".*", at Format[Index] (past
-// the '%'), written wide as RenderText and EmitTextDirective write them: a string up to its NUL, the GUID's
-// 36 characters, a character but NUL, or the text for a null pointer, as many as fit. Anything else
-// returns false with nothing read.
-template <typename Char>
-bool RunPlainText(Output &Out, const Char *Format, UINTN &Index, ArgumentList &Arguments) {
+// the '%'), written to a typed sink as RenderText and EmitTextDirective write them: a string up to its NUL,
+// the GUID's 36 characters, a character but NUL, or the text for a null pointer, as many as fit. Anything
+// else returns false with nothing read. Kept out of line: inlined, it costs the number directives registers.
+template <Sink S, typename Char>
+[[gnu::noinline]] bool RunPlainText(Output &Out, const Char *Format, UINTN &Index, ArgumentList &Arguments) {
   CHAR16 Letter = Format[Index];
   switch (Letter) {
     case u'g': {
@@ -596,7 +641,7 @@ bool RunPlainText(Output &Out, const Char *Format, UINTN &Index, ArgumentList &A
     case u'c': {
       ++Index;
       const auto Character = static_cast<CHAR16>(va_arg(Arguments.List, int));
-      if (Character != 0) Put<Sink::WideText>(Out, Character);
+      if (Character != 0) Put<S>(Out, Character);
       return true;
     }
     case u'.': {
@@ -675,8 +720,8 @@ SPEED_INLINE bool RunPlainNumber(Output &Out, const FormatText &Format, UINTN &I
   const bool Negative = c == u'd' && static_cast<INT64>(Value) < 0;
   if (Negative) Value = 0 - Value;
   const bool Zeros = ZeroFlag || c == u'X';
-  if constexpr (S == Sink::WideText) {
-    return WriteWideNumber(Out, Value, Decimal, Negative, Zeros, WidthGiven, Width);
+  if constexpr (S != Sink::Any) {
+    return WriteNumber<S>(Out, Value, Decimal, Negative, Zeros, WidthGiven, Width);
   }
   // The digits, last first, into the end of Digits.
   CHAR8 Digits[20];
@@ -742,12 +787,15 @@ UINTN Run(Output &Out, const Char *Format, UINTN Length, ArgumentList &Arguments
   while (Index < Length && (!NulEnded || Format[Index] != 0) && (IsMeasuring<S>(Out) || Out.Position < Out.End)) {
     const CHAR16 Character = Format[Index];
     if (IsOrdinary(Character)) {
-      Index = EmitOrdinary<S>(Out, Format, Index);
+      // 8-bit text tests its room once a run when the rest of the format fits in it. (Wide text gains too
+      // little from it: its writers' runs are short.)
+      const bool Fits = S == Sink::NarrowText && Room<S>(Out) >= Length - Index;
+      Index = EmitOrdinary<S>(Out, Format, Index, Fits);
     } else if (Character == u'%') {
       ++Index;
       if (RunPlainNumber<S>(Out, PlainFormat(Format), Index, Arguments)) continue;
-      if constexpr (S == Sink::WideText) {
-        if (RunPlainText(Out, Format, Index, Arguments)) continue;
+      if constexpr (S != Sink::Any) {
+        if (RunPlainText<S>(Out, Format, Index, Arguments)) continue;
       }
       if constexpr (NulEnded) {
         // The general reader needs the format's true length, measured once: the few directives it reads
@@ -836,7 +884,13 @@ UINTN FormatEngine(VOID *Buffer, UINTN BufferSize, UINTN Options, const VOID *Fo
 #endif
       Run<Sink::Any>(Out, static_cast<const CHAR16 *>(Format), Length, List);
   } else {
-    Run<Sink::Any>(Out, static_cast<const UINT8 *>(Format), Length, List);
+#if !defined(__OPTIMIZE_SIZE__)
+    // And 8-bit text from an 8-bit format, what C callers of FormatToBuffer mostly ask for, through another.
+    if (!Out.Wide && !Measure) {
+      Run<Sink::NarrowText>(Out, static_cast<const UINT8 *>(Format), Length, List);
+    } else
+#endif
+      Run<Sink::Any>(Out, static_cast<const UINT8 *>(Format), Length, List);
   }
   va_end(List.List);
   if (Measure) return Out.Measured;

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr CHAR16 HexDigits[] = u"0123456789ABCDEF";
+
 constexpr UINTN kWideText = FMT_WIDE_FORMAT | FMT_WIDE_OUTPUT;
 
 bool IsFailed(const TEXT_ACCUMULATOR *Accumulator) {
@@ -89,6 +91,39 @@ bool text::GrowForUnits(TEXT_ACCUMULATOR *Accumulator, UINTN Units) {
   Accumulator->Text = Grown;
   Accumulator->Capacity = NewCapacity;
   return true;
+}
+
+CHAR16 *text::BeginPiece(TEXT_ACCUMULATOR *Accumulator, UINTN Units) {
+  if (IsFailed(Accumulator)) return nullptr;
+  if (!ReserveUnits(Accumulator, Units)) return Fail(Accumulator);
+  return Accumulator->Text + Accumulator->TextLength;
+}
+
+CHAR16 *text::PutWord(CHAR16 *To, const CHAR16 *Word) {
+  while (*Word != u'\0') *To++ = *Word++;
+  return To;
+}
+
+CHAR16 *text::PutHex(CHAR16 *To, UINT64 Value, UINTN Width) {
+  UINTN Digits = Value == 0 ? 1 : (67 - static_cast<UINTN>(__builtin_clzll(Value))) / 4;
+  if (Digits < Width) Digits = Width;
+  for (UINTN i = Digits; i != 0; --i, Value >>= 4) To[i - 1] = HexDigits[Value & 15];
+  return To + Digits;
+}
+
+CHAR16 *text::PutDecimal(CHAR16 *To, UINT64 Value) {
+  UINTN Digits = 1;
+  for (UINT64 Rest = Value; Rest >= 10; Rest /= 10) ++Digits;
+  for (UINTN i = Digits; i != 0; --i, Value /= 10) To[i - 1] = static_cast<CHAR16>(u'0' + Value % 10);
+  return To + Digits;
+}
+
+CHAR16 *text::PutHexBytes(CHAR16 *To, const UINT8 *Bytes, UINTN Count) {
+  for (UINTN i = 0; i < Count; ++i) {
+    *To++ = HexDigits[Bytes[i] >> 4];
+    *To++ = HexDigits[Bytes[i] & 15];
+  }
+  return To;
 }
 
 extern "C" CHAR16 *AppendFormatted(TEXT_ACCUMULATOR *Accumulator, const CHAR16 *Format, ...) {

@@ -1,5 +1,6 @@
 // For holders that write an accumulator's text themselves between writers' appends (the whole-path
-// conversions): room made in the accumulator's own block, from the library's pool.
+// conversions), and for writers whose text is words and numbers, written straight into the block without
+// a pass of the print engine: room made in the accumulator's own block, from the library's pool.
 #ifndef PCIHOOK_TEXT_TEXT_ACCUMULATOR_ROOM_H
 #define PCIHOOK_TEXT_TEXT_ACCUMULATOR_ROOM_H
 
@@ -21,6 +22,29 @@ inline bool ReserveUnits(TEXT_ACCUMULATOR *Accumulator, UINTN Units) {
     return true;
   return GrowForUnits(Accumulator, Units);
 }
+
+// A piece a writer writes itself: room for Units characters at the text's end, or NULL when the
+// accumulator is failed or cannot grow (it is failed then, as a failed append leaves it). EndPiece ends
+// the text where the piece's writing stopped.
+CHAR16 *BeginPiece(TEXT_ACCUMULATOR *Accumulator, UINTN Units);
+
+inline void EndPiece(TEXT_ACCUMULATOR *Accumulator, CHAR16 *End) {
+  Accumulator->TextLength = static_cast<UINTN>(End - Accumulator->Text);
+  *End = u'\0';
+}
+
+// Writers of a piece's parts: each writes at To and returns the place after what it wrote. The digits are
+// those the print engine writes: upper-case hexadecimal, no "0x".
+CHAR16 *PutWord(CHAR16 *To, const CHAR16 *Word);
+
+// "%lx", or with Width "%0<Width>lx": Value's digits, zeros before them up to Width.
+CHAR16 *PutHex(CHAR16 *To, UINT64 Value, UINTN Width = 0);
+
+// "%lu".
+CHAR16 *PutDecimal(CHAR16 *To, UINT64 Value);
+
+// Two digits a byte, in the bytes' order: "%02x" for each.
+CHAR16 *PutHexBytes(CHAR16 *To, const UINT8 *Bytes, UINTN Count);
 
 }  // namespace text
 
