@@ -22,6 +22,14 @@ constexpr bool kShortcuts = false;
 constexpr bool kShortcuts = true;
 #endif
 
+// The images set no observer, so they leave out the host's faster ways to take reports: numbers in
+// registers and last parameters left out.
+#if defined(_WIN32)
+constexpr bool kFasterReports = false;
+#else
+constexpr bool kFasterReports = true;
+#endif
+
 namespace {
 
 constexpr UINT64 kAllOnes = 0xFFFFFFFFFFFFFFFFull;
@@ -178,7 +186,7 @@ inline void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHA
 // frame without an observer. Returns Value.
 [[gnu::noinline]] UINT64 ReportedNumber(const CHAR16 *Text, UINT64 Value, const CHAR16 *End, EFI_STATUS Status,
                                         UINT8 Radix, UINT8 Bits) {
-  if (ScanNumberObserver != nullptr) {
+  if (kFasterReports && ScanNumberObserver != nullptr) {
     ScanNumberObserver(Text, End, Value, Status, Radix, Bits);
   } else {
     const SCAN_REPORT Report = {SCAN_NUMBER, Radix, Bits, Status, Text, End, Value, nullptr, 0, nullptr};
@@ -470,7 +478,7 @@ CHAR16 *NextParameter(CHAR16 **Cursor) {
   }
   if (*p == u',')
     *p++ = 0;
-  else if (ScanObserver != nullptr && ScanLastParameters)
+  else if (ScanObserver != nullptr && (!kFasterReports || ScanLastParameters))
     SendReport(SCAN_PARAMETER, 0, EFI_SUCCESS, Parameter, p, 0, nullptr, 0);
   *Cursor = p;
   return Parameter;
