@@ -2,6 +2,13 @@
 #include "PathSupport.h"
 
 namespace paths {
+namespace {
+#if defined(__OPTIMIZE_SIZE__)
+constexpr bool kFourAtATime = false;
+#else
+constexpr bool kFourAtATime = true;
+#endif
+}  // namespace
 
 DEVICE_PATH_RESULT ScanNodeText(const CHAR16 *Text, UINTN Start, NodeSpan *Span) {
   UINTN Depth = 0;
@@ -11,12 +18,14 @@ DEVICE_PATH_RESULT ScanNodeText(const CHAR16 *Text, UINTN Start, NodeSpan *Span)
   for (;; ++i) {
     // Letters, digits and most signs are above every unit the grammar looks at: they pass four at a time,
     // each read only after the one before it proved not to be the NUL. Inside parentheses only '(', ')'
-    // and the NUL matter, so ',', '-', '.' and '/' pass there too.
+    // and the NUL matter, so ',', '-', '.' and '/' pass there too. A build for size keeps the plain loops.
     if (Depth == 0) {
-      while (Text[i] > u'/' && Text[i + 1] > u'/' && Text[i + 2] > u'/' && Text[i + 3] > u'/') i += 4;
+      if (kFourAtATime)
+        while (Text[i] > u'/' && Text[i + 1] > u'/' && Text[i + 2] > u'/' && Text[i + 3] > u'/') i += 4;
       while (Text[i] > u'/') ++i;
     } else {
-      while (Text[i] > u')' && Text[i + 1] > u')' && Text[i + 2] > u')' && Text[i + 3] > u')') i += 4;
+      if (kFourAtATime)
+        while (Text[i] > u')' && Text[i + 1] > u')' && Text[i + 2] > u')' && Text[i + 3] > u')') i += 4;
       while (Text[i] > u')') ++i;
     }
     const CHAR16 c = Text[i];

@@ -22,8 +22,13 @@ struct PathBuffer : devicepath::NodeRoom {
   const DEVICE_PATH_TABLES &Tables;
   UINT8 Local[StackPathBytes];
   NodeWatch *Watch = nullptr;
+  // The room offered to the library's own readers (itself), NULL for others'.
+  NodeRoom *const OwnRoom;
 
-  explicit PathBuffer(const DEVICE_PATH_TABLES &T) : NodeRoom{Local, 0, StackPathBytes}, Tables(T) {}
+  explicit PathBuffer(const DEVICE_PATH_TABLES &T)
+      : NodeRoom{Local, 0, StackPathBytes},
+        Tables(T),
+        OwnRoom(T.Readers == DevicePathTableIndex.Readers ? this : nullptr) {}
   PathBuffer(const PathBuffer &) = delete;
   PathBuffer &operator=(const PathBuffer &) = delete;
 
@@ -94,7 +99,7 @@ DEVICE_PATH_RESULT ReadKeywordNode(PathBuffer &Path, const KEYWORD_READER_ROW *R
   if (Path.Watch != nullptr) Path.Watch->BeforeReader(Path.Watch, Span, Parameters);
   // A reader of the library's own builds a node that fits the room straight after the path; any other node
   // is a pool block, copied and released.
-  if (Path.Tables.Readers == DevicePathTableIndex.Readers) devicepath::NextNodeRoom = &Path;
+  devicepath::NextNodeRoom = Path.OwnRoom;
   EFI_DEVICE_PATH_PROTOCOL *Node = Row->Reader(Parameters);
   devicepath::NextNodeRoom = nullptr;
   // Only a node in the room starts there: a full path's end is no room, and could be another block's start.

@@ -10,9 +10,11 @@ namespace {
 // Whole word: every code unit equal and the row's keyword ends just there, so "Pci" never takes "PciRoot"
 // and "PciRoot" never takes "Pci". The row's NUL ends the walk even when the counted word holds a NUL there.
 bool SameWord(const CHAR16 *RowKeyword, const CHAR16 *Keyword, UINTN KeywordLength) {
-  UINTN i = 0;
-  while (i < KeywordLength && RowKeyword[i] != u'\0' && RowKeyword[i] == Keyword[i]) ++i;
-  return i == KeywordLength && RowKeyword[i] == u'\0';
+  for (UINTN i = 0;; ++i) {
+    const CHAR16 c = RowKeyword[i];
+    if (i == KeywordLength) return c == u'\0';
+    if (c != Keyword[i] || c == u'\0') return false;
+  }
 }
 
 const KEYWORD_READER_ROW *FindIndexedKeyword(const CHAR16 *Keyword, UINTN KeywordLength) {

@@ -469,10 +469,11 @@ CHAR16 *NextParameter(CHAR16 **Cursor) {
     return Parameter;
   }
   CHAR16 *p = Parameter;
-  // Letters, digits and most signs are above ',' and pass on one compare, four at a time; each is read only
-  // after the one before it proved not to be the NUL.
+  // Letters, digits and most signs are above ',' and pass on one compare, four at a time in a build for speed;
+  // each is read only after the one before it proved not to be the NUL.
   for (;;) {
-    while (p[0] > u',' && p[1] > u',' && p[2] > u',' && p[3] > u',') p += 4;
+    if (kShortcuts)
+      while (p[0] > u',' && p[1] > u',' && p[2] > u',' && p[3] > u',') p += 4;
     if (*p == 0 || *p == u',') break;
     ++p;
   }
