@@ -65,10 +65,21 @@ VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count) {
 }
 
 VOID *ZeroBytes(VOID *Buffer, UINTN Count) {
+#if defined(__OPTIMIZE_SIZE__)
+  // A build for size (the images, the page module) takes the memset it has anyway.
+  return __builtin_memset(Buffer, 0, Count);
+#else
   auto *To = static_cast<UINT8 *>(Buffer);
+  if (Count < 8) {
+    for (; Count != 0; --Count) *To++ = 0;
+    return Buffer;
+  }
+  // Whole words, then the last eight bytes as one more word over the end of the one before: most nodes are
+  // not a multiple of eight long, and their tail takes one store in place of a byte loop.
   for (UINTN Words = Count / 8; Words != 0; --Words, To += 8) StoreWord(To, 0);
-  for (UINTN Rest = Count % 8; Rest != 0; --Rest) *To++ = 0;
+  StoreWord(static_cast<UINT8 *>(Buffer) + Count - 8, 0);
   return Buffer;
+#endif
 }
 
 }  // extern "C"

@@ -9,6 +9,22 @@
 
 namespace devicepath {
 
+// The path a whole-path reader is building, as NewDeviceNode sees it: Size bytes at Bytes, room for
+// Capacity. The whole-path reader offers it around each reader of the library's own, so that a node that
+// fits is built straight after the path, with no pool block to allocate, copy and free; NewDeviceNode takes
+// the offer once, for the one node a reader builds.
+struct NodeRoom {
+  UINT8 *Bytes;
+  UINTN Size;
+  UINTN Capacity;
+};
+// NULL but around such a reader; one per thread on the host, as readers there may run on any.
+#if defined(__linux__)
+extern constinit thread_local NodeRoom *NextNodeRoom;
+#else
+extern NodeRoom *NextNodeRoom;
+#endif
+
 // A new zero-filled node of the layout's size, or of Length for a layout with a variable tail; NULL when
 // the pool has no room. Callers bound Length to what 16 bits hold first.
 template <typename Layout>

@@ -1,6 +1,8 @@
 // A whole path text to one binary path: instances split at ',' and nodes at '/', outside parentheses.
 #include "ByteAccess.h"
+#include "NodeLayout.h"
 #include "PathSupport.h"
+#include "TableIndex.h"
 
 namespace paths {
 namespace {
@@ -15,15 +17,13 @@ constexpr UINTN FilePathUnitLimit = (0xFFFF - HeaderSize) / sizeof(CHAR16) - 1;
 constexpr UINTN StackPathBytes = 512;
 
 // The binary path as it grows: on the stack, then in one pool block.
-struct PathBuffer {
+// Bytes, Size and Capacity are the room the library's own readers build their nodes in (NodeRoom).
+struct PathBuffer : devicepath::NodeRoom {
   const DEVICE_PATH_TABLES &Tables;
   UINT8 Local[StackPathBytes];
-  UINT8 *Bytes = Local;
-  UINTN Size = 0;
-  UINTN Capacity = StackPathBytes;
   NodeWatch *Watch = nullptr;
 
-  explicit PathBuffer(const DEVICE_PATH_TABLES &T) : Tables(T) {}
+  explicit PathBuffer(const DEVICE_PATH_TABLES &T) : NodeRoom{Local, 0, StackPathBytes}, Tables(T) {}
   PathBuffer(const PathBuffer &) = delete;
   PathBuffer &operator=(const PathBuffer &) = delete;
 
@@ -92,7 +92,13 @@ DEVICE_PATH_RESULT AppendFilePath(PathBuffer &Path, const CHAR16 *Text, const No
 DEVICE_PATH_RESULT ReadKeywordNode(PathBuffer &Path, const KEYWORD_READER_ROW *Row, CHAR16 *Parameters,
                                    const NodeSpan &Span, bool InPath) {
   if (Path.Watch != nullptr) Path.Watch->BeforeReader(Path.Watch, Span, Parameters);
+  // A reader of the library's own builds a node that fits the room straight after the path; any other node
+  // is a pool block, copied and released.
+  if (Path.Tables.Readers == DevicePathTableIndex.Readers) devicepath::NextNodeRoom = &Path;
   EFI_DEVICE_PATH_PROTOCOL *Node = Row->Reader(Parameters);
+  devicepath::NextNodeRoom = nullptr;
+  // Only a node in the room starts there: a full path's end is no room, and could be another block's start.
+  const bool InPlace = Path.Size != Path.Capacity && reinterpret_cast<UINT8 *>(Node) == Path.Bytes + Path.Size;
   DEVICE_PATH_RESULT Result = Path.Watch != nullptr ? Path.Watch->AfterReader(Path.Watch, Row, Node) : Success();
   if (Node == nullptr) return Failure(EFI_OUT_OF_RESOURCES, "the node could not be created", Span.Start);
   const UINT16 Length = bytes::ReadLe<UINT16>(Node->Length);
@@ -104,11 +110,12 @@ DEVICE_PATH_RESULT ReadKeywordNode(PathBuffer &Path, const KEYWORD_READER_ROW *R
   } else if (Length < HeaderSize) {
     Result = Failure(EFI_INVALID_PARAMETER, "the reader built a node shorter than its header", Span.Start);
   } else if (UINT8 *Tail = Path.Extend(Length); Tail != nullptr) {
-    __builtin_memcpy(Tail, Node, Length);
+    // A node built in the room is already where Extend puts it, as it fitted there.
+    if (!InPlace) __builtin_memcpy(Tail, Node, Length);
   } else {
     Result = Failure(EFI_OUT_OF_RESOURCES, OutOfMemory.Message, Span.Start);
   }
-  Release(Path.Tables, Node);
+  if (!InPlace) Release(Path.Tables, Node);
   return Result;
 }
 

@@ -273,10 +273,14 @@ void WatchRun(StrictCheck &Check, const CHAR16 *RunText, UINTN RunUnits, SCAN_OB
   Check.RunBytes = RunUnits * sizeof(CHAR16);
   Running = &Check;
   ScanObserver = Observer;
+  ScanNumberObserver = nullptr;
+  ScanLastParameters = TRUE;
 }
 
 void EndWatch() {
   ScanObserver = nullptr;
+  ScanNumberObserver = nullptr;
+  ScanLastParameters = TRUE;
   Running = nullptr;
 }
 
@@ -1032,8 +1036,7 @@ bool CheckNode(StrictCheck &Check, Complaint &C) {
 // slot or after it, a NextParameter, a scan that failed. Anything else is left to ObserveAny.
 VOID ObserveFirst(const SCAN_REPORT *Report) {
   const UINT8 Kind = Report->Kind;
-  // NextParameter's report of a last parameter that is not empty says nothing here.
-  if (Kind == SCAN_PARAMETER && Report->Text != Report->End) return;
+  // NextParameter reports no last parameter here but the empty one at the text's end (WatchFirst).
   StrictCheck &Check = *Running;
   const uintptr_t From = reinterpret_cast<uintptr_t>(Report->Text) - reinterpret_cast<uintptr_t>(Check.RunText);
   const uintptr_t To = reinterpret_cast<uintptr_t>(Report->End) - reinterpret_cast<uintptr_t>(Check.RunText);
@@ -1081,6 +1084,49 @@ VOID ObserveFirst(const SCAN_REPORT *Report) {
   --At;
   if (Bits != 0) At->Bits = Bits;
   Took(Check, *At, End, Need);
+}
+
+// FirstRun's work on a number, for ObserveFirstNumber's cases that ObserveFirst takes.
+[[gnu::noinline]] VOID ObserveAnyNumber(const CHAR16 *Text, const CHAR16 *EndAt, UINT64 Value, EFI_STATUS Status,
+                                        UINT8 Radix, UINT8 Bits) {
+  const SCAN_REPORT Report = {SCAN_NUMBER, Radix, Bits, Status, Text, EndAt, Value, nullptr, 0, nullptr};
+  ObserveFirst(&Report);
+}
+
+// ObserveFirst for a number, with the report's fields in registers: the common cases (a number that read
+// digits and starts a new slot, after the last or before it) here with nothing to save, the rest as a report.
+// Every case that goes on is decided before any other work, each passing on what it already knows.
+VOID ObserveFirstNumber(const CHAR16 *Text, const CHAR16 *EndAt, UINT64 Value, EFI_STATUS Status, UINT8 Radix,
+                        UINT8 ReportBits) {
+  if (Status != EFI_SUCCESS) return ObserveAnyNumber(Text, EndAt, Value, Status, Radix, ReportBits);
+  StrictCheck &Check = *Running;
+  const uintptr_t From = reinterpret_cast<uintptr_t>(Text) - reinterpret_cast<uintptr_t>(Check.RunText);
+  const uintptr_t To = reinterpret_cast<uintptr_t>(EndAt) - reinterpret_cast<uintptr_t>(Check.RunText);
+  if (To >= Check.RunBytes || From >= To) return ObserveAnyNumber(Text, EndAt, Value, EFI_SUCCESS, Radix, ReportBits);
+  const auto Start = static_cast<UINT32>(From / sizeof(CHAR16));
+  const auto End = static_cast<UINT32>(To / sizeof(CHAR16));
+  // The text of a 0 read from digits ends in its last digit, 0.
+  if (Value == 0 && Check.Parameters[End - 1] != u'0')
+    return ObserveAnyNumber(Text, EndAt, 0, EFI_SUCCESS, Radix, ReportBits);
+  const UINTN k = Check.SlotCount;
+  const bool After = k == 0 || Check.Slots[k - 1].Start < Start;
+  if (After ? k == StrictCheck::SlotRoom : Check.Slots[k - 1].Start == Start)
+    return ObserveAnyNumber(Text, EndAt, Value, EFI_SUCCESS, Radix, ReportBits);
+  const auto Need = static_cast<UINT8>(Value != 0 ? 64 - __builtin_clzll(Value) : 1);
+  const UINT8 Bits = ReportBits < 64 ? ReportBits : 64;
+  if (!After) return TookBefore(Check, Start, End, Need, Bits);
+  // A new slot: this scan is its first, its longest, and its whole one when it ends at a comma or the end.
+  Check.SlotCount = k + 1;
+  const bool Whole = End == Check.ParameterUnits || Check.Parameters[End] == u',';
+  Check.Slots[k] = StrictCheck::Slot{Start, End, End, Bits, Whole ? Need : NoScan, Need};
+}
+
+// The first run's observer: it takes of NextParameter's reports only the empty last parameter's.
+void WatchFirst(StrictCheck &Check) {
+  Running = &Check;
+  ScanObserver = ObserveFirst;
+  ScanNumberObserver = ObserveFirstNumber;
+  ScanLastParameters = FALSE;
 }
 
 // The common case, settled from the first run's slots alone with no memory of its own: each non-empty
@@ -1241,8 +1287,7 @@ DEVICE_PATH_RESULT CheckNodeInFull(StrictCheck &Check) {
 [[gnu::noinline]] DEVICE_PATH_RESULT CheckInFull(StrictCheck &Check) {
   EndWatch();
   const DEVICE_PATH_RESULT Result = CheckNodeInFull(Check);
-  Running = &Check;
-  ScanObserver = ObserveFirst;
+  WatchFirst(Check);
   return Result;
 }
 
@@ -1279,8 +1324,7 @@ extern "C" DEVICE_PATH_RESULT DevicePathFromTextStrict(const CHAR16 *Text, const
   // not report; their work is bounded by a multiple of the text, so a long ordinary path always passes.
   Check.WorkLimit = 0;  // set when the full check first runs
   StrictWatch Watch{{BeforeReader, AfterReader}, &Check};
-  Running = &Check;
-  ScanObserver = ObserveFirst;
+  WatchFirst(Check);
   const DEVICE_PATH_RESULT Result = ReadPathText(Text, Tables, &Watch.Watch, Path, PathSize);
   EndWatch();
   if (Check.FullChecked) {

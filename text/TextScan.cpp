@@ -22,6 +22,14 @@ constexpr bool kShortcuts = false;
 constexpr bool kShortcuts = true;
 #endif
 
+// The images set no observer, so they leave out the host's faster ways to take reports: numbers in
+// registers and last parameters left out.
+#if defined(_WIN32)
+constexpr bool kFasterReports = false;
+#else
+constexpr bool kFasterReports = true;
+#endif
+
 namespace {
 
 constexpr UINT64 kAllOnes = 0xFFFFFFFFFFFFFFFFull;
@@ -174,18 +182,23 @@ inline void Observe(UINT8 Kind, EFI_STATUS Status, const CHAR16 *Text, const CHA
   if (ScanObserver != nullptr) SendReport(Kind, 0, Status, Text, End, 0, Bytes, ByteCount);
 }
 
-// A number scan as it ends; a text the length limit refuses took nothing and gave 0.
-inline const NumberScan &ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix, UINT8 Bits = 0) {
-  if (ScanObserver != nullptr)
-    SendReport(SCAN_NUMBER, Radix, Scan.Status, Text, Scan.End, Scan.Value, nullptr, 0, Bits);
-  return Scan;
-}
-
-// ObserveNumber out of line, with its arguments in registers, for a scanner that needs no stack frame
-// without an observer.
+// A number scan's report, out of line with its arguments in registers, so that a scanner needs no stack
+// frame without an observer. Returns Value.
 [[gnu::noinline]] UINT64 ReportedNumber(const CHAR16 *Text, UINT64 Value, const CHAR16 *End, EFI_STATUS Status,
                                         UINT8 Radix, UINT8 Bits) {
-  return ObserveNumber(Text, {Value, End, Status}, Radix, Bits).Value;
+  if (kFasterReports && ScanNumberObserver != nullptr) {
+    ScanNumberObserver(Text, End, Value, Status, Radix, Bits);
+  } else {
+    const SCAN_REPORT Report = {SCAN_NUMBER, Radix, Bits, Status, Text, End, Value, nullptr, 0, nullptr};
+    ScanObserver(&Report);
+  }
+  return Value;
+}
+
+// A number scan as it ends; a text the length limit refuses took nothing and gave 0.
+inline const NumberScan &ObserveNumber(const CHAR16 *Text, const NumberScan &Scan, UINT8 Radix, UINT8 Bits = 0) {
+  if (ScanObserver != nullptr) ReportedNumber(Text, Scan.Value, Scan.End, Scan.Status, Radix, Bits);
+  return Scan;
 }
 
 NumberScan Refused(const CHAR16 *Text, UINT8 Radix, UINT8 Bits = 0) {
@@ -421,9 +434,13 @@ EFI_STATUS Ipv4Address(const CHAR16 *Text, UINT8 *Address, const CHAR16 *&End) {
 extern "C" {
 
 #if defined(__linux__)
-thread_local SCAN_OBSERVER ScanObserver = nullptr;
+constinit thread_local SCAN_OBSERVER ScanObserver = nullptr;
+constinit thread_local SCAN_NUMBER_OBSERVER ScanNumberObserver = nullptr;
+constinit thread_local BOOLEAN ScanLastParameters = TRUE;
 #else
 SCAN_OBSERVER ScanObserver = nullptr;
+SCAN_NUMBER_OBSERVER ScanNumberObserver = nullptr;
+BOOLEAN ScanLastParameters = TRUE;
 #endif
 
 #if !defined(_WIN32)
@@ -461,8 +478,8 @@ CHAR16 *NextParameter(CHAR16 **Cursor) {
   }
   if (*p == u',')
     *p++ = 0;
-  else
-    Observe(SCAN_PARAMETER, EFI_SUCCESS, Parameter, p);
+  else if (ScanObserver != nullptr && (!kFasterReports || ScanLastParameters))
+    SendReport(SCAN_PARAMETER, 0, EFI_SUCCESS, Parameter, p, 0, nullptr, 0);
   *Cursor = p;
   return Parameter;
 }

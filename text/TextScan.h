@@ -65,12 +65,25 @@ typedef struct {
    calls one. */
 typedef VOID (*SCAN_OBSERVER)(const SCAN_REPORT *Report);
 
+/* While ScanNumberObserver is set (with ScanObserver), a number scan reports to it in place of ScanObserver,
+   with its report's fields as arguments, for an observer that takes them faster so than as a SCAN_REPORT. */
+typedef VOID (*SCAN_NUMBER_OBSERVER)(const CHAR16 *Text, const CHAR16 *End, UINT64 Value, EFI_STATUS Status,
+                                     UINT8 Radix, UINT8 Bits);
+/* While ScanLastParameters is FALSE, NextParameter reports only the empty last parameter of a text that does
+   not supply one, for an observer that has no use for the others (it is TRUE unless a host clears it). */
 #if defined(__linux__) && defined(__cplusplus)
-extern thread_local SCAN_OBSERVER ScanObserver;
+/* constinit: set at load time, so other files reach it with no call to a thread's initialiser */
+extern constinit thread_local SCAN_OBSERVER ScanObserver;
+extern constinit thread_local SCAN_NUMBER_OBSERVER ScanNumberObserver;
+extern constinit thread_local BOOLEAN ScanLastParameters;
 #elif defined(__linux__)
 extern _Thread_local SCAN_OBSERVER ScanObserver;
+extern _Thread_local SCAN_NUMBER_OBSERVER ScanNumberObserver;
+extern _Thread_local BOOLEAN ScanLastParameters;
 #else
 extern SCAN_OBSERVER ScanObserver;
+extern SCAN_NUMBER_OBSERVER ScanNumberObserver;
+extern BOOLEAN ScanLastParameters;
 #endif
 
 /* A reader tells the observer how many low bits of the number it scanned from Text the node keeps (a field

@@ -41,7 +41,9 @@ uint64_t FailEachAllocation(Call Run) {
 TEST_P(AllocationFailureTest, FromTextLeavesNothingAtAnyFailure) {
   const std::u16string Text = LongText();
   const uint64_t Failures = FailEachAllocation([&] { return convert::FromText(Tables, Text); });
-  EXPECT_GT(Failures, 13u);
+  // Every node of the image's readers is a pool block; the host library's readers build theirs in the path,
+  // whose growths and a node that did not fit the room left are what can fail.
+  EXPECT_GT(Failures, GetParam() == TextLibrary::Host ? 2u : 13u);
 }
 
 TEST_P(AllocationFailureTest, ToTextLeavesNothingAtAnyFailure) {

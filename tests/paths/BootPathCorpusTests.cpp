@@ -44,7 +44,16 @@ TEST_P(BootPathCorpusTest, FailsCleanlyWhateverAllocationFails) {
   const DEVICE_PATH_TABLES Tables = TablesOf(std::get<0>(GetParam()));
   const BootPathEntry &Entry = std::get<1>(GetParam());
   ASSERT_TRUE(Entry.Error.empty()) << Entry.Error;
-  EXPECT_GE(SweepAllocations([&] { return ConvertsFromText(Tables, Utf16(Entry.Text)); }), 2u);
+  // The host library's readers build their nodes in the path itself, which a corpus path's stack room holds:
+  // only the result is allocated, and the Dns reader's copy of its parameters. The image's readers allocate
+  // each node from the pool.
+  const uint64_t FromText = SweepAllocations([&] { return ConvertsFromText(Tables, Utf16(Entry.Text)); });
+  if (std::get<0>(GetParam()) == TextLibrary::Host) {
+    EXPECT_GE(FromText, 1u);
+    EXPECT_LE(FromText, 2u);
+  } else {
+    EXPECT_GE(FromText, 2u);
+  }
   EXPECT_GE(SweepAllocations([&] { return ConvertsToText(Tables, FromHex(Entry.Bytes), FALSE, TRUE); }), 1u);
 }
 

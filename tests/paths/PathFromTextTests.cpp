@@ -61,6 +61,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, FromTextErrorTest,
                          ::testing::Combine(PCIHOOK_LIBRARIES, ::testing::ValuesIn(FromTextErrors())),
                          LibraryAndIndex<FromTextError>);
 
+// Nodes that end just before, at and just past the end of the room the path has left, on the stack and then
+// in its first pool block, read to the same bytes as any others, and fail cleanly whatever allocation fails.
+using FromTextRoomTest = LibraryTest;
+
+TEST_P(FromTextRoomTest, NodesAtTheEndOfTheRoomReadTheSame) {
+  // A Path(1,SubType,...) node of Length bytes, as text and as the bytes it reads to.
+  std::u16string Text;
+  std::vector<uint8_t> Bytes;
+  const auto Add = [&](uint8_t SubType, size_t Length) {
+    Text += (Text.empty() ? u"Path(1," : u"/Path(1,") + Utf16(std::to_string(SubType)) + u"," +
+            std::u16string(2 * (Length - 4), u'5') + u")";
+    Bytes.insert(Bytes.end(), {1, SubType, static_cast<uint8_t>(Length), static_cast<uint8_t>(Length >> 8)});
+    Bytes.insert(Bytes.end(), Length - 4, 0x55);
+  };
+  // The second node's end passes 512 bytes, the third's 1024, while the first grows a byte at a time.
+  for (size_t First = 456; First <= 490; ++First) {
+    Text.clear();
+    Bytes.clear();
+    Add(1, First);
+    Add(2, 40);
+    Add(3, 500);
+    Bytes.insert(Bytes.end(), {0x7F, 0xFF, 4, 0});
+    SCOPED_TRACE("first node of " + std::to_string(First) + " bytes");
+    const convert::Outcome Out = convert::FromText(Tables, Text);
+    ASSERT_EQ(Out.Result.Status, EFI_SUCCESS);
+    EXPECT_EQ(Hex(Out.Bytes), Hex(Bytes));
+    EXPECT_GE(SweepAllocations([&] { return ConvertsFromText(Tables, Text); }), 2u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, FromTextRoomTest, PCIHOOK_LIBRARIES, LibraryName);
+
 TEST(FromTextArguments, MissingArgumentsAreRefused) {
   const DEVICE_PATH_TABLES Tables = convert::HostTables();
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;

@@ -229,12 +229,13 @@ TEST_P(AllocationFailureTest, NodeToTextLeavesNothingAtAnyFailure) {
 
 TEST_P(AllocationFailureTest, TextToPathLeavesNothingAtAnyFailure) {
   const std::u16string Text = AllReaderTexts();
-  EXPECT_GT(FailEachAllocation([&] { return FromText->ConvertTextToDevicePath(Text.c_str()); }), 13u);
+  EXPECT_GT(FailEachAllocation([&] { return FromText->ConvertTextToDevicePath(Text.c_str()); }), 10u);
 }
 
 TEST_P(AllocationFailureTest, TextToNodeLeavesNothingAtAnyFailure) {
-  // The reader's node and the result; a short text is copied to the stack, a file path has no reader.
-  EXPECT_GE(FailEachAllocation([&] { return FromText->ConvertTextToDeviceNode(u"HardwarePath(5,0A0B)"); }), 2u);
+  // The result only: a short text is copied to the stack, the reader builds its node in the conversion's
+  // room, and a file path has no reader.
+  EXPECT_GE(FailEachAllocation([&] { return FromText->ConvertTextToDeviceNode(u"HardwarePath(5,0A0B)"); }), 1u);
   EXPECT_GE(FailEachAllocation([&] { return FromText->ConvertTextToDeviceNode(u"\\EFI\\BOOT\\BOOTX64.EFI"); }), 1u);
 }
 

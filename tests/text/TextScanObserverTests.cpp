@@ -128,6 +128,43 @@ TEST(ScanObserver, StoresReportTheWidthOfTheFieldAtTheNumbersText) {
   }
 }
 
+VOID RecordNumber(const CHAR16 *Text, const CHAR16 *End, UINT64 Value, EFI_STATUS Status, UINT8 Radix, UINT8 Bits) {
+  const SCAN_REPORT Report = {SCAN_NUMBER, Radix, Bits, Status, Text, End, Value, nullptr, 0, nullptr};
+  Record(&Report);
+  Reports->back().Kind = 0;  // marks a report that came in registers
+}
+
+// The number observer takes every number report, with the fields the report would have held; the other
+// scans still report to ScanObserver. Without ScanLastParameters only the empty last parameter is reported.
+TEST(ScanObserver, NumbersGoToTheNumberObserverAndLastParametersCanBeLeftOut) {
+  ScanNumberObserver = RecordNumber;
+  const std::vector<Seen> Numbers = Observed(u"0x1F,ab", [](CHAR16 *T) {
+    ScanNumberKept(T, 8);
+    ScanHex64Kept(T + 5, 16);
+    MatchWord(T, u"x");
+  });
+  ScanNumberObserver = nullptr;
+  ASSERT_EQ(Numbers.size(), 3u);
+  EXPECT_EQ(Numbers[0].Kind, 0);
+  EXPECT_EQ(Numbers[0].End, 4);
+  EXPECT_EQ(Numbers[0].Value, 0x1Fu);
+  EXPECT_EQ(Numbers[0].Bits, 8);
+  EXPECT_EQ(Numbers[1].Kind, 0);
+  EXPECT_EQ(Numbers[1].End, 7);
+  EXPECT_EQ(Numbers[1].Value, 0xABu);
+  EXPECT_EQ(Numbers[2].Kind, SCAN_WORD);
+
+  ScanLastParameters = FALSE;
+  const std::vector<Seen> Last = Observed(u"ab", [](CHAR16 *T) {
+    NextParameter(&T);
+    NextParameter(&T);
+  });
+  ScanLastParameters = TRUE;
+  ASSERT_EQ(Last.size(), 1u);
+  EXPECT_EQ(Last[0].Kind, SCAN_PARAMETER);
+  EXPECT_EQ(Last[0].End, 2);
+}
+
 TEST(ScanObserver, MatchWordReportsTheWordAndWhetherTheWholeTextWasIt) {
   const struct {
     std::u16string Text;
