@@ -104,6 +104,7 @@ const std::vector<Case> &Cases() {
       {"%lx", With(UINT64{0x123456789ABCDEF0}), u"123456789ABCDEF0"},
       {"%x", With(UINT64{0x123456789ABCDEF0}), u"9ABCDEF0"},
       {"%Lx", With(~UINT64{0}), u"FFFFFFFFFFFFFFFF"},
+      {"%x|%x|%x|%x|%lx", With(0, 0xF, 0x10, 0x100, UINT64{0x1000}), u"0|F|10|100|1000"},  // one digit or two a step
       {"%+x % x", With(10, 10), u"+A  A"},
       {"%p", With(UINT64{0xABC}), u"ABC"},
       {"%+ 20p", With(UINT64{0xABC}), u"00000000000000000ABC"},
