@@ -40,6 +40,8 @@ def table(path, counts):
         runs = json.load(f)["benchmarks"]
     times = {}
     order = []
+    # Repetitions run interleaved at random; the table keeps the order the program registers the cases in.
+    runs = sorted(runs, key=lambda run: run.get("family_index", 0))
     for run in runs:
         if run.get("run_type") == "aggregate":
             continue

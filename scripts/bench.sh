@@ -11,9 +11,10 @@ bash scripts/setup.sh
 cmake --preset host >/dev/null
 cmake --build --preset host -j "$(nproc)" >/dev/null
 out=build/host/bench.json
-# Five short runs of each benchmark; the table shows the fastest of each.
+# Five short runs of each benchmark, all of them interleaved at random, so that a spell of load on the
+# machine falls on ours and the baseline alike; the table shows the fastest of each.
 build/host/tests/bench/pcihook-bench --benchmark_min_time=0.05 --benchmark_repetitions=5 \
-  --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
+  --benchmark_enable_random_interleaving=true --benchmark_out="$out" --benchmark_out_format=json "$@" >/dev/null
 # Instructions per path of the whole-path cases, ours and the baseline's, from callgrind: unlike the times
 # they repeat from run to run.
 counts=build/host/bench-instructions.txt
