@@ -32,12 +32,6 @@ struct PathText {
     Accumulator.Text[Accumulator.TextLength] = u'\0';
   }
 
-  void PutDecimal(UINT8 Value) {
-    if (Value >= 100) Put(static_cast<CHAR16>(u'0' + Value / 100));
-    if (Value >= 10) Put(static_cast<CHAR16>(u'0' + Value / 10 % 10));
-    Put(static_cast<CHAR16>(u'0' + Value % 10));
-  }
-
   void Truncate(UINTN Length) {
     Accumulator.TextLength = Length;
     Accumulator.Text[Length] = u'\0';
@@ -46,19 +40,15 @@ struct PathText {
 
 // "Path(T,S,HEX)", or "Path(T,S)" without data: the form the generic reader turns back into these bytes.
 bool WriteGeneric(PathText &Text, const UINT8 *Node, UINT16 Length) {
-  static constexpr CHAR16 Digits[] = u"0123456789ABCDEF";
   const UINTN DataSize = Length - HeaderSize;
   if (!Text.Reserve(sizeof("Path(255,255,)") + 2 * DataSize)) return false;
-  for (const CHAR16 *c = u"Path("; *c != u'\0'; ++c) Text.Put(*c);
-  Text.PutDecimal(Node[0]);
-  Text.Put(u',');
-  Text.PutDecimal(Node[1]);
-  if (DataSize != 0) Text.Put(u',');
-  for (UINTN i = 0; i < DataSize; ++i) {
-    Text.Put(Digits[Node[HeaderSize + i] >> 4]);
-    Text.Put(Digits[Node[HeaderSize + i] & 0xF]);
-  }
-  Text.Put(u')');
+  CHAR16 *To = text::PutDecimal(text::PutWord(Text.Accumulator.Text + Text.Accumulator.TextLength, u"Path("), Node[0]);
+  *To++ = u',';
+  To = text::PutDecimal(To, Node[1]);
+  if (DataSize != 0) *To++ = u',';
+  To = text::PutHexBytes(To, Node + HeaderSize, DataSize);
+  *To++ = u')';
+  text::EndPiece(&Text.Accumulator, To);
   return true;
 }
 
